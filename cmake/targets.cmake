@@ -1,0 +1,28 @@
+# The .cpp files of the current folder and of its subfolder for this platform.
+function(stratify_folder_sources result)
+  file(GLOB sources CONFIGURE_DEPENDS *.cpp ${STRATIFY_PLATFORM}/*.cpp)
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# stratify_library(NAME [PUBLIC targets...] [PRIVATE targets...] [EXCEPT files...])
+#
+# Makes the library of the current folder. It is linked to what it may include, and no more.
+function(stratify_library name)
+  cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE;EXCEPT" ${ARGN})
+  stratify_folder_sources(sources)
+  list(TRANSFORM arg_EXCEPT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(REMOVE_ITEM sources ${arg_EXCEPT} "")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# stratify_tests(NAME targets...)
+#
+# Makes one test program of the current folder.
+function(stratify_tests name)
+  stratify_folder_sources(sources)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} test_support resources GTest::gmock_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,20 @@
+#include "platform/error_info.h"
+
+#include <utility>
+
+namespace stratify {
+namespace {
+
+thread_local std::optional<ErrorInformation> current;
+
+}  // namespace
+
+void SetErrorInformation(REFCLSID, std::u16string_view description) {
+  current = ErrorInformation{{}, std::u16string(description)};
+}
+
+std::optional<ErrorInformation> TakeErrorInformation() {
+  return std::exchange(current, std::nullopt);
+}
+
+}  // namespace stratify

@@ -1,0 +1,24 @@
+#include "tests/support/bytes.h"
+
+#include <string>
+
+namespace stratify {
+
+Bytes Hex(std::string_view digits) {
+  std::string packed(digits);
+  std::erase(packed, ' ');
+  Bytes bytes;
+  for (size_t i = 0; i < packed.size(); i += 2) {
+    bytes.push_back(static_cast<uint8_t>(std::stoi(packed.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+Bytes BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+Bytes operator+(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace stratify
