@@ -1,11 +1,27 @@
-# The libraries that scripts/setup installs, as the targets ZLIB::ZLIB, PNG::PNG, JPEG::JPEG,
-# PkgConfig::minizip and PkgConfig::lcms2.
+# The libraries that scripts/setup provides, as the targets ZLIB::ZLIB, PNG::PNG, JPEG::JPEG,
+# minizip and lcms2.
 
 set(STRATIFY_DEPS ${PROJECT_SOURCE_DIR}/build/deps CACHE PATH "What scripts/setup put in place")
+
+if(WIN32)
+  math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
+  file(REAL_PATH ${STRATIFY_DEPS}/win${bits} CMAKE_FIND_ROOT_PATH)
+  list(APPEND CMAKE_PREFIX_PATH ${CMAKE_FIND_ROOT_PATH})
+endif()
 
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
-pkg_check_modules(lcms2 REQUIRED IMPORTED_TARGET lcms2)
+
+# stratify_find_library(NAME HEADER targets...), for a library that CMake has no module for.
+function(stratify_find_library name header)
+  find_path(${name}_INCLUDE_DIR ${header} REQUIRED)
+  find_library(${name}_LIBRARY ${name} REQUIRED)
+  add_library(${name} UNKNOWN IMPORTED)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${${name}_LIBRARY})
+  target_include_directories(${name} INTERFACE ${${name}_INCLUDE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARGN})
+endfunction()
+
+stratify_find_library(minizip minizip/unzip.h ZLIB::ZLIB)
+stratify_find_library(lcms2 lcms2.h)

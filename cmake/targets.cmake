@@ -24,5 +24,12 @@ function(stratify_tests name)
   stratify_folder_sources(sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} test_support resources GTest::gmock_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+  if(WIN32)
+    # One test for the whole program: each start under Wine takes longer than most cases do.
+    add_test(NAME wine.${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT 300 ENVIRONMENT LOCPATH=${STRATIFY_DEPS}/locales)
+  endif()
 endfunction()

@@ -5,8 +5,8 @@
 
 namespace stratify {
 
-// Shows ANSI text in a box without owner or icon, and returns when the user has pressed OK. On
-// Linux it writes a line to standard error.
+// Shows ANSI text in a box without owner or icon, and returns when the user has pressed OK. Where
+// no box can be shown, as on Linux, it writes a line to standard error.
 void ShowMessageBox(const char* text, const char* caption) noexcept;
 
 // While it lives, the message boxes of this thread, whichever module shows them, go to `listener`
