@@ -1,0 +1,29 @@
+#include "psd/text/layer_text_record.h"
+
+#include <gtest/gtest.h>
+
+namespace stratify {
+namespace {
+
+TEST(GatherParagraphChars, TakesALineFeedOnlyAlone) {
+  LayerTextRecord record;
+  for (char16_t code : {u'a', u'b', u'\n', u'c'}) {
+    GrowTextElements(record, 1) = {.type = TextElementType::Character, .code = code};
+  }
+  GrowTextElements(record, 1).type = TextElementType::Run;
+
+  const std::u16string_view expected[] = {u"ab", u"b", u"\n", u"c", u"", u""};
+  for (size_t start = 0; start < std::size(expected); ++start) {
+    std::u16string units;
+    EXPECT_EQ(GatherParagraphChars(record.elements, start, units), expected[start].size());
+    EXPECT_EQ(units, expected[start]);
+  }
+}
+
+TEST(IsIdentityTextMatrix, CountsTheTranslation) {
+  EXPECT_TRUE(IsIdentityTextMatrix({.xx = 1 + 1e-12, .tx = 1e-12, .yy = 1}));
+  EXPECT_FALSE(IsIdentityTextMatrix({.xx = 1, .tx = 3, .yy = 1}));
+}
+
+}  // namespace
+}  // namespace stratify
