@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+
+#include "common/file.h"
+#include "platform/numeric.h"
+#include "psd/text/engine_container.h"
+#include "psd/text/engine_value.h"
+
+namespace stratify {
+namespace {
+
+constexpr int kDecimals = 4;
+
+void Indent(vcFile& file, size_t depth) { file.WriteText(std::string(depth, '\t')); }
+
+void WriteString(vcFile& file, std::span<const char16_t> units) {
+  std::string literal = "(";
+  for (const std::byte byte : std::as_bytes(units)) {
+    const auto c = static_cast<char>(byte);
+    if (c == '(' || c == ')' || c == '\\') literal += '\\';
+    literal += c;
+  }
+  literal += ')';
+  file.WriteText(literal);
+}
+
+void WriteDict(vcFile& file, const ObjContainer& dict, size_t depth) {
+  file.WriteText("\n");
+  Indent(file, depth);
+  file.WriteText("<<\n");
+  for (const auto& [key, value] : dict.members) {
+    Indent(file, depth + 1);
+    file.WriteText("/" + key + " ");
+    value.Write(file, depth + 1);
+    file.WriteText("\n");
+  }
+  Indent(file, depth);
+  file.WriteText(">>");
+}
+
+bool IsScalar(const Obj& value) {
+  return value.Type() != ObjType::Dict && value.Type() != ObjType::Array;
+}
+
+void WriteArray(vcFile& file, std::span<const Obj> elements, size_t depth) {
+  if (std::ranges::all_of(elements, IsScalar)) {
+    file.WriteText("[ ");
+    for (const Obj& element : elements) element.Write(file, depth);
+  } else {
+    file.WriteText("[");
+    for (const Obj& element : elements) {
+      Indent(file, depth + 1);
+      element.Write(file, depth + 1);
+      file.WriteText("\n");
+    }
+    Indent(file, depth);
+  }
+  file.WriteText("]");
+}
+
+}  // namespace
+
+void Obj::Write(vcFile& file, size_t depth) const {
+  switch (Type()) {
+    case ObjType::Null:
+      return file.WriteText(" <null Obj> ");
+    case ObjType::Bool:
+      return file.WriteText(GetBool() ? "true " : "false ");
+    case ObjType::Number:
+      return file.WriteText(FormatEngineNumber(GetNumber(), container_->isInteger));
+    case ObjType::String:
+      return WriteString(file, StringData());
+    case ObjType::Dict:
+      return WriteDict(file, *container_, depth);
+    case ObjType::Array:
+      return WriteArray(file, GetArray(), depth);
+  }
+}
+
+std::string FormatEngineNumber(double number, bool isInteger) {
+  if (isInteger) return std::to_string(TruncateSaturated<int32_t>(number)) + ' ';
+
+  std::array<char, std::numeric_limits<double>::max_exponent10 + kDecimals + sizeof "-0."> digits;
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number,
+                                     std::chars_format::fixed, kDecimals);
+  std::string text(digits.data(), written.ptr);
+  while (text.ends_with('0') && !text.ends_with(".0")) text.pop_back();
+  return text + ' ';
+}
+
+}  // namespace stratify

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "common/byte_reader.h"
+#include "common/file_memory.h"
+#include "psd/text/engine_reader.h"
+#include "psd/text/engine_value.h"
+
+namespace stratify {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Written(const Obj& value, size_t depth = 0) {
+  CFileMemory file(OpenMode::Create);
+  value.Write(file, depth);
+  return std::string(AsText(file.Contents()));
+}
+
+std::string WithoutLayout(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\t'; });
+  return text;
+}
+
+Obj Parsed(std::string_view text, bool expected = true) {
+  AdobeDictProcessor reader;
+  reader.SetInput(AsBytes(text));
+  EXPECT_EQ(reader.Parse(), expected) << text.substr(0, 80);
+  return reader.Root();
+}
+
+TEST(EngineValue, HandlesShareTheirValue) {
+  Obj root = Obj::NewDict();
+  Obj element = root.NewDictMember("A").NewArrayMember("B").AppendNumber(1, kInteger);
+  element.SetReal(2.5);
+  EXPECT_EQ(root.Find({"A", "B"}).GetElement(0).GetNumber(), 2.5);
+
+  root.SetBoolMember("A", false);
+  root.GetMember("A").SetBool(true);
+  root.GetMember("Missing").SetInteger(1);
+  EXPECT_FALSE(root.SetMember("A", Obj()));
+  EXPECT_EQ(WithoutLayout(Written(root)), "<</A true >>");
+  EXPECT_EQ(element.GetNumber(), 2.5);
+}
+
+TEST(EngineValue, WhatIsNotThereIsNull) {
+  Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
+  for (const Obj& value :
+       {root.Find({"Number", "A", "B"}), root.GetElement(0), root.GetMember("Array").GetElement(1),
+        root.AppendDict(), root.GetMember("Array").NewDictMember("A")}) {
+    EXPECT_TRUE(value.IsNull());
+    EXPECT_EQ(value.Count(), 0u);
+    EXPECT_EQ(value.GetNumber(), 0.0);
+    EXPECT_FALSE(value.GetBool());
+    EXPECT_TRUE(value.GetText().empty());
+    EXPECT_EQ(Written(value), " <null Obj> ");
+  }
+  EXPECT_TRUE(root.GetMember("Empty").GetText().empty());
+  EXPECT_EQ(root.Count(), 3u);
+}
+
+TEST(EngineValue, TextIsBigEndianBehindAMarkAndEndsAtAZero) {
+  Obj text;
+  text.SetText(u"AB");
+  text.AppendText(u"\u20AC\0C"s);
+  EXPECT_EQ(Written(text), "(\xFE\xFF\0A\0B\x20\xAC\0\0\0C)"s);
+  EXPECT_TRUE(text.GetText() == u"AB\u20AC");
+}
+
+TEST(EngineReader, BuildsTheTreeOfAnyText) {
+  const struct {
+    const char* what;
+    std::string text, tree;
+  } cases[] = {
+      {"surroundings", "\n\nx < <</A 1>>/B 2 >>", "<</A 1 >>"},
+      {"numbers", "<< /A [ 4 36.0 .583 -3 1. +2 1.5e2 - 3-4 . -.5 ] >>",
+       "<</A [ 4 36.0 0.583 -3 1.0 2 150.0 0 3 0.0 -0.5 ]>>"},
+      {"integers beyond 32 bits", "<< /A [ 99999999999 -99999999999 ] >>",
+       "<</A [ 2147483647 -2147483648 ]>>"},
+      {"names drop the key", "<< /A 1e5 1 /B 1.2.3 2 /C True /D false >>", "<</D false >>"},
+      {"the second key holds", "<< /A /B 1 2 (xx) >>", "<</B 1 >>"},
+      {"containers", "<< /A [ ] /B [ << /C true >> << >> ] /D << >> >>",
+       "<</A [ ]/B [<</C true >><<>>]/D <<>>>>"},
+      {"an array in an array", "<< /A [ [ 1 2 ] [ 3 4 ] ] /B 5 >>", "<</A [ 1 2 ]/B 5 >>"},
+      {"a key in an array", "<< /A [ 1 /B [ 2 ] ] >>", "<</A [ 1 ]>>"},
+      {"comments and line ends", "<< /A % 1\r2\0/B\n3 >>"s, "<</A 2 /B 3 >>"},
+      {"escapes", "<< /A (\\)\\\\\\r\\n%\0) >>"s, "<</A (\\)\\\\\rn%\0)>>"s},
+      {"an odd byte", "<< /A [ (abc)(de) ] >>", "<</A [ (ab)(de)]>>"},
+      {"cut in a number", "<< /A 12", "<</A 1 >>"},
+      {"cut in a string", "<< /A (abc\\d", "<</A (ab)>>"},
+      {"cut at once", "<<", "<<>>"},
+      {"a long word", "<< /" + std::string(5000, 'k') + " 1 >>",
+       "<</" + std::string(5000, 'k') + " 1 >>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutLayout(Written(Parsed(c.text))), c.tree) << c.what;
+}
+
+TEST(EngineReader, StopsAtWhatCannotBeATree) {
+  EXPECT_EQ(Parsed("", false).Count(), 0u);
+  EXPECT_EQ(Parsed("/A 1 <", false).Count(), 0u);
+  EXPECT_EQ(Parsed("<< /A 1 << << >> >> /B 2 >>", false).Count(), 1u);
+
+  std::string deep = "<<";
+  for (int i = 0; i < 200'000; ++i) deep += "/A [ <<";
+  EXPECT_LT(Written(Parsed(deep, false)).size(), 100'000u);
+}
+
+TEST(EngineWriter, LaysOutMembersInKeyOrder) {
+  const Obj root = Parsed("<< /b [ << /FontSize 1.5 /Font 0 >> ] /Z << >> /A [ 0.0 1 ] >>");
+  EXPECT_EQ(Written(root),
+            "\n<<\n"
+            "\t/A [ 0.0 1 ]\n"
+            "\t/Z \n\t<<\n\t>>\n"
+            "\t/b [\t\t\n\t\t<<\n\t\t\t/Font 0 \n\t\t\t/FontSize 1.5 \n\t\t>>\n\t]\n"
+            ">>");
+}
+
+TEST(EngineWriter, EveryUnitSurvivesWritingAndReading) {
+  std::u16string text;
+  for (char16_t unit = 0xFFFF; unit != 0; --unit) text += unit;
+  Obj root = Obj::NewDict();
+  root.SetStringMember("Text", text);
+  EXPECT_TRUE(Parsed(Written(root)).GetMember("Text").GetText() == text);
+}
+
+TEST(EngineWriter, RoundsRealsToFourDecimalsAndCutsIntegers) {
+  const struct {
+    double number;
+    bool isInteger;
+    const char* text;
+  } cases[] = {
+      {-2.7, kInteger, "-2 "},     {1e30, kInteger, "2147483647 "},
+      {100.0, kReal, "100.0 "},    {0.583, kReal, "0.583 "},
+      {1.05, kReal, "1.05 "},      {23.99999, kReal, "24.0 "},
+      {0.03125, kReal, "0.0312 "}, {0.00005, kReal, "0.0001 "},
+      {-0.00001, kReal, "-0.0 "},  {1e20, kReal, "100000000000000000000.0 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatEngineNumber(c.number, c.isInteger), c.text);
+  EXPECT_EQ(FormatEngineNumber(std::numeric_limits<double>::lowest(), kReal).size(), 313u);
+}
+
+}  // namespace
+}  // namespace stratify
