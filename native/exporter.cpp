@@ -1,0 +1,49 @@
+#include "native/exporter.h"
+
+#include "native/ole_stream.h"
+#include "native/wzfile.h"
+
+namespace stratify {
+
+CExporter::CExporter() = default;
+
+CExporter::~CExporter() {
+  if (file_) file_->Close();
+}
+
+bool CExporter::OpenStream(IStream* stream) { return !file_ && Start(QDOleStream::Share(stream)); }
+
+bool CExporter::Start(std::unique_ptr<QDLexFile> file) {
+  file_ = std::move(file);
+  if (file_) recordFile_ = TryMake<CTarnFile>();
+  return recordFile_ && recordFile_->OpenToWrite(*file_);
+}
+
+bool CExporter::WriteRecord(const CTarnFileRecord& record, int32_t* number) {
+  const int32_t written = recordFile_ ? recordFile_->WriteRecord(record) : 0;
+  if (written == 0 || !record.IsIntact()) recordLost_ = true;
+  if (!recordFile_) return false;
+  if (number) *number = written;
+  return true;
+}
+
+bool CExporter::WriteEmptyRecord(uint32_t tag, int32_t* number) {
+  CTarnFileRecord record(tag, 0);
+  record.Init();
+  return WriteRecord(record, number);
+}
+
+bool CExporter::Finish() {
+  if (!recordFile_) return false;
+  // Nothing clears the state of a file that is being written, so it remembers every refusal.
+  file_->Flush();
+  return file_->IsGood() && !recordLost_;
+}
+
+int32_t CExporter::GetRecordCount() const {
+  return recordFile_ ? recordFile_->GetRecordCount() : 0;
+}
+
+std::unique_ptr<CExporter> CreateExporter() { return TryMake<CExporter>(); }
+
+}  // namespace stratify

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "native/record.h"
+#include "platform/com.h"
+
+namespace stratify {
+
+class CTarnFile;
+class QDLexFile;
+
+// Writes one record stream. It can be opened once, which writes the magic; everything else fails
+// until then. Nothing throws. Destruction flushes and closes.
+class CTrnExport {
+ public:
+  virtual ~CTrnExport() = default;
+
+  // Holds a reference to `stream` until it is destroyed.
+  virtual bool OpenStream(IStream* stream) = 0;
+
+  // `number` receives the record's 1-based number. Neither it nor the answer says that the bytes
+  // have arrived: Finish does.
+  virtual bool WriteRecord(const CTarnFileRecord& record, int32_t* number = nullptr) = 0;
+  virtual bool WriteEmptyRecord(uint32_t tag, int32_t* number = nullptr) = 0;
+
+  // Flushes, and answers whether every record so far was intact and the stream took every byte.
+  [[nodiscard]] virtual bool Finish() = 0;
+
+  virtual int32_t GetRecordCount() const = 0;
+};
+
+class CExporter final : public CTrnExport {
+ public:
+  CExporter();
+  ~CExporter() override;
+
+  bool OpenStream(IStream* stream) override;
+  bool WriteRecord(const CTarnFileRecord& record, int32_t* number = nullptr) override;
+  bool WriteEmptyRecord(uint32_t tag, int32_t* number = nullptr) override;
+  [[nodiscard]] bool Finish() override;
+  int32_t GetRecordCount() const override;
+
+ private:
+  // Starts the stream in `file`, which is open or null.
+  bool Start(std::unique_ptr<QDLexFile> file);
+
+  std::unique_ptr<QDLexFile> file_;
+  std::unique_ptr<CTarnFile> recordFile_;
+  bool recordLost_ = false;
+};
+
+// Null when memory runs out.
+std::unique_ptr<CExporter> CreateExporter();
+
+}  // namespace stratify

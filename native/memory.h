@@ -1,0 +1,50 @@
+#pragma once
+
+// Memory for a library that does not throw: a failure answers null or false and records
+// NativeNoMemory.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "native/error_state.h"
+#include "platform/owner.h"
+
+namespace stratify {
+
+// A size of 0 answers null and is no error. The process's new-handler is never called.
+void* AllocateBlock(size_t size) noexcept;
+
+// Null, with `block` left as it was, on failure and for a size of 0.
+void* ReallocateBlock(void* block, size_t size) noexcept;
+
+void FreeBlock(void* block) noexcept;
+
+using Block = std::unique_ptr<uint8_t[], CallOnDelete<FreeBlock>>;
+
+// ReallocateBlock for an owned block, which may be null.
+bool ResizeBlock(Block& block, size_t size) noexcept;
+
+// Runs `step`; false when it ran out of memory.
+template <typename Step>
+bool TryAllocating(Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::bad_alloc&) {
+    SetError(NativeNoMemory, 0);
+    return false;
+  }
+}
+
+// As std::make_unique, but null when memory runs out.
+template <typename T, typename... Arguments>
+std::unique_ptr<T> TryMake(Arguments&&... arguments) {
+  std::unique_ptr<T> object;
+  TryAllocating([&] { object = std::make_unique<T>(std::forward<Arguments>(arguments)...); });
+  return object;
+}
+
+}  // namespace stratify

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "native/exporter.h"
+#include "native/record.h"
+#include "native/tags.h"
+
+namespace stratify {
+
+// The number of an earlier record.
+struct Reference {
+  int32_t number;
+};
+
+// UTF-16 text and a zero unit.
+struct Utf16Name {
+  std::u16string_view text;
+};
+
+// UTF-16 text alone.
+struct Utf16Units {
+  std::u16string_view text;
+};
+
+// 8-bit text and a NUL.
+struct AsciiName {
+  std::string_view text;
+};
+
+// Text in the ANSI code page, written as a Utf16Name.
+struct AnsiName {
+  std::string_view text;
+};
+
+template <typename T, typename... Types>
+concept OneOf = (std::same_as<T, Types> || ...);
+
+// The type of a field decides its bytes, so nothing is converted: bool, size_t or an enum is no
+// field. Whatever makes a span of bytes is written as it is.
+template <typename T>
+concept RecordField =
+    OneOf<T, uint8_t, uint16_t, char16_t, int32_t, uint32_t, double, Fixed16, Coord, FixedMatrix,
+          Reference, Utf16Name, Utf16Units, AsciiName, AnsiName> ||
+    std::convertible_to<const T&, std::span<const uint8_t>>;
+
+// Writes records to an exporter, each in one call:
+//   const int32_t bitmap = writer.Write(TagBitmapPng, Utf16Name{name}, png);
+//   writer.Write(TagBitmapProperties, Reference{bitmap}, uint32_t{1}, uint32_t{0});
+// The answers may be ignored, because CExporter::Finish reports every failure.
+class RecordWriter {
+ public:
+  explicit RecordWriter(CExporter& exporter) : exporter_(exporter) {}
+
+  // Answers the record's number, or 0 when it could not be built or written.
+  template <RecordField... Fields>
+  int32_t Write(NativeTag tag, const Fields&... fields) {
+    const bool built =
+        record_.Reinit(tag, sizeof...(fields) == 0 ? 0 : kVariableSize) && (Append(fields) && ...);
+    int32_t number = 0;
+    exporter_.WriteRecord(record_, &number);  // Even a broken one: that is how Finish knows.
+    return built ? number : 0;
+  }
+
+  // Open and close the child list of the record before.
+  void Down() { Write(TagDown); }
+  void Up() { Write(TagUp); }
+
+ private:
+  bool Append(uint8_t value) { return record_.WriteByte(value); }
+  bool Append(uint16_t value) { return record_.WriteUInt16(value); }
+  bool Append(char16_t unit) { return record_.WriteWChar(unit); }
+  bool Append(int32_t value) { return record_.WriteInt32(value); }
+  bool Append(uint32_t value) { return record_.WriteUInt32(value); }
+  bool Append(double value) { return record_.WriteDouble(value); }
+  bool Append(Fixed16 value) { return record_.WriteFixed16(value); }
+  bool Append(Coord point) { return record_.WriteCoord(point); }
+  bool Append(const FixedMatrix& matrix) { return record_.WriteMatrix(matrix); }
+  bool Append(Reference reference) { return record_.WriteReference(reference.number); }
+  bool Append(Utf16Name name) { return record_.WriteUnicode(name.text); }
+  bool Append(Utf16Units units) { return record_.WriteWChars(units.text); }
+  bool Append(AsciiName name) { return record_.WriteASCII(name.text); }
+  bool Append(AnsiName name) { return record_.WriteUnicode(name.text); }
+  bool Append(std::span<const uint8_t> bytes) { return record_.WriteBuffer(bytes); }
+
+  CExporter& exporter_;
+  CTarnFileRecord record_{TagUp, 0};
+};
+
+}  // namespace stratify

@@ -1,0 +1,210 @@
+#include "native/wzfile.h"
+
+#include <algorithm>
+
+#include "native/rechcomp.h"
+
+namespace stratify {
+namespace {
+
+constexpr const char* kSource = "wzfile";
+
+constexpr uint32_t kMagicFirst = 0x4E524154;  // "TARN"
+constexpr uint32_t kMagicSecond = 0x0A0DA3A3;
+
+// A header may lie, so no more than this is allocated on its word. The buffer then doubles each
+// time the data has filled it.
+constexpr uint32_t kFirstReadSize = 1 << 20;
+
+// A record above kLargeRecordSize in a compressed section may be at most kMaxExpansion times as
+// large as the whole file. Records of that size hold PNG data, which hardly shrinks.
+constexpr uint32_t kLargeRecordSize = 64 << 20;
+constexpr uint32_t kMaxExpansion = 16;
+
+CTarnFileRecordHandler& AsHandler(ListItem* item) {
+  return static_cast<CTarnFileRecordHandler&>(*item);
+}
+
+bool AddTag(OwningList& list, uint32_t tag) {
+  return list.GetCount() >= CTarnFile::kMaxListedTags ||
+         list.AddTail(TryMake<TagListItem>(tag).release());
+}
+
+}  // namespace
+
+bool CTarnFile::OpenToWrite(QDLexFile& file) {
+  file_ = &file;
+  recordCount_ = 0;
+  return WriteUInt32(kMagicFirst) && WriteUInt32(kMagicSecond);
+}
+
+int32_t CTarnFile::WriteRecord(const CTarnFileRecord& record) {
+  const bool written = CountRecord() && WriteUInt32(record.GetTag()) &&
+                       WriteUInt32(record.GetSize()) && WriteBytes(record.GetBuffer());
+  return written ? recordCount_ : 0;
+}
+
+bool CTarnFile::WriteBytes(std::span<const uint8_t> bytes) {
+  if (!file_) return FailCheck({kSource, __LINE__});
+  file_->Write(bytes);
+  return true;
+}
+
+bool CTarnFile::WriteUInt32(uint32_t value) {
+  return WriteBytes({reinterpret_cast<const uint8_t*>(&value), sizeof value});
+}
+
+bool CTarnFile::CountRecord() {
+  if (recordCount_ == INT32_MAX) return false;
+  ++recordCount_;
+  return true;
+}
+
+bool CTarnFile::OpenToRead(QDLexFile& file) {
+  file_ = &file;
+  recordCount_ = 0;
+  uint32_t first = 0;
+  uint32_t second = 0;
+  return ReadUInt32(first) && ReadUInt32(second) && first == kMagicFirst && second == kMagicSecond;
+}
+
+bool CTarnFile::ReadNextRecord() {
+  if (!ReadRecordHeader() || currentSize_ == kVariableSize) return false;
+  CTarnFileRecordHandler* handler = FindHandler(currentTag_);
+  if (!handler) return SkipRecordData();
+  if (handler->IsStreamed(currentTag_)) {
+    return handler->HandleStreamedRecord(*this, currentTag_, currentSize_, recordCount_);
+  }
+
+  Block data;
+  if (!ReadRecordData(data)) return false;
+  BastionFileRecord record(currentTag_, currentSize_);
+  record.InitWithData(std::move(data));
+  record.SetRecordNumber(recordCount_);
+  return handler->HandleRecord(record);
+}
+
+bool CTarnFile::ReadRecordHeader() {
+  return ReadUInt32(currentTag_) && ReadUInt32(currentSize_) && CountRecord();
+}
+
+bool CTarnFile::SkipRecordData() {
+  for (uint32_t left = currentSize_; left > 0; --left) {
+    if (!SkipByte()) return false;
+  }
+  return true;
+}
+
+bool CTarnFile::IsRecordSizeCredible() {
+  if (currentSize_ > kMaxRecordSize) return false;
+  return !file_->IsCompressed() || currentSize_ <= kLargeRecordSize ||
+         currentSize_ / kMaxExpansion <= file_->GetSize();
+}
+
+bool CTarnFile::ReadRecordData(Block& data) {
+  if (!IsRecordSizeCredible()) {
+    SetError(NativeNoMemory, 0);
+    return false;
+  }
+  for (uint32_t held = 0; held < currentSize_;) {
+    const uint32_t step = std::min(currentSize_ - held, std::max(held, kFirstReadSize));
+    if (!ResizeBlock(data, held + step) || !ReadBytes({data.get() + held, step})) return false;
+    held += step;
+  }
+  return true;
+}
+
+bool CTarnFile::ReadBytes(std::span<uint8_t> bytes) {
+  if (!file_) return FailCheck({kSource, __LINE__});
+  return file_->Read(bytes).IsGood();
+}
+
+bool CTarnFile::ReadUInt32(uint32_t& value) {
+  return ReadBytes({reinterpret_cast<uint8_t*>(&value), sizeof value});
+}
+
+bool CTarnFile::SkipByte() {
+  uint8_t byte = 0;
+  return ReadBytes({&byte, 1});
+}
+
+bool CTarnFile::SetCompression(bool on) {
+  if (!file_) return FailCheck({kSource, __LINE__});
+  if (on) {
+    uint32_t unused = 0;
+    ReadUInt32(unused);
+    return file_->SetCompression(true);
+  }
+  const bool ended = file_->SetCompression(false);
+  file_->ClearState();
+  file_->GetPosition();  // Brings the host's stream to the end of the section.
+  return ended;
+}
+
+bool CTarnFile::Prepare(CTarnFileRecordHandler& handler) {
+  return handler.BeginImport(*this) && handler.PrepareImport();
+}
+
+bool CTarnFile::SetUpHandlers() {
+  tagMap_ = {};
+  handlers_.DeleteAll();
+  if (!handlers_.AddTail(TryMake<GeneralRecordHandler>().release()) ||
+      !handlers_.AddTail(TryMake<CompressionRecordHandler>().release())) {
+    return false;
+  }
+  for (ListItem* item = handlers_.GetHead(); item; item = item->GetNext()) {
+    if (!Prepare(AsHandler(item))) return false;
+  }
+  if (!BuildTagMap()) return false;
+
+  if (!ownDefaultHandler_) ownDefaultHandler_.emplace();
+  if (!ownStripHandler_) ownStripHandler_.emplace();
+  SetDefaultHandler(nullptr);
+  SetStripHandler(nullptr);
+  return Prepare(*defaultHandler_) && Prepare(*stripHandler_);
+}
+
+void CTarnFile::RemoveHandlers() {
+  defaultHandler_ = stripHandler_ = nullptr;
+  ownDefaultHandler_.reset();
+  ownStripHandler_.reset();
+  tagMap_ = {};
+  handlers_.DeleteAll();
+}
+
+bool CTarnFile::BuildTagMap() {
+  tagMap_ = {};
+  for (ListItem* item = handlers_.GetHead(); item; item = item->GetNext()) {
+    for (const NativeTag tag : AsHandler(item).GetTagList()) {
+      if (!tagMap_.Add(tag, &AsHandler(item))) return false;
+    }
+  }
+  return true;
+}
+
+void CTarnFile::SetRecordCallback(void* context, RecordCallback callback) {
+  if (ownDefaultHandler_) ownDefaultHandler_->SetRecordCallback(context, callback);
+}
+
+void CTarnFile::SetDefaultHandler(CTarnFileRecordHandler* handler) {
+  defaultHandler_ = !handler && ownDefaultHandler_ ? &*ownDefaultHandler_ : handler;
+}
+
+void CTarnFile::SetStripHandler(StripSubTreeRecordHandler* handler) {
+  stripHandler_ = !handler && ownStripHandler_ ? &*ownStripHandler_ : handler;
+}
+
+CTarnFileRecordHandler* CTarnFile::FindHandler(uint32_t tag) {
+  if (stripHandler_ && stripHandler_->IsTagInList(tag)) return stripHandler_;
+  if (CTarnFileRecordHandler* handler = tagMap_.Lookup(tag)) return handler;
+  for (ListItem* item = handlers_.GetHead(); item; item = item->GetNext()) {
+    if (AsHandler(item).IsTagInList(tag)) return &AsHandler(item);
+  }
+  return defaultHandler_;
+}
+
+bool CTarnFile::AddAtomicTag(uint32_t tag) { return AddTag(atomicTags_, tag); }
+
+bool CTarnFile::AddEssentialTag(uint32_t tag) { return AddTag(essentialTags_, tag); }
+
+}  // namespace stratify
