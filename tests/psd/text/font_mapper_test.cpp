@@ -1,0 +1,91 @@
+#include "psd/text/font_mapper.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "common/file_memory.h"
+#include "platform/unicode.h"
+
+namespace stratify {
+namespace {
+
+using enum FontMapMode;
+
+// Loads a map that claims to hold `count` records.
+bool Load(CFontMapper& mapper, const std::vector<FontMapRecord>& records, uint32_t count) {
+  CFileMemory stream(OpenMode::ReadWrite);
+  stream.WriteInt32(count, kLittleEndian);
+  for (const FontMapRecord& record : records) {
+    stream.WriteInt32(record.family.size(), kLittleEndian);
+    stream.WriteInt32(record.postScriptName.size(), kLittleEndian);
+    stream.WriteUtf16(record.family + record.postScriptName, kLittleEndian);
+    stream.WriteInt32(record.weight, kLittleEndian);
+    stream.WriteByte(record.italic ? 'i' : 'n');
+  }
+  stream.Close();
+  stream.Open(OpenMode::Read);
+  return mapper.LoadRecords(stream);
+}
+
+struct Names {
+  std::u16string postScript;
+  FontFace face;
+};
+
+TEST(FontMapper, GuessesFamilies) {
+  const Names cases[] = {
+      {u"TimesNewRomanPS-BoldItalicMT", {u"Times New Roman PS", true, true}},
+      {u"MyriadPro-Regular", {u"Myriad Pro"}},
+      {u"Helvetica-Narrow-Bold", {u"Helvetica Narrow", true, false}},
+      {u"CourierNewPS-ItalicMT", {u"Courier New PS", false, true}},
+      {u"Code39Wide-BoldOblique-Mono-Roman", {u"Code39 Wide", true, true}},
+      {u"Only One-Bold-Oblique", {u"Only One Bold", false, true}},
+      {u"", {}},
+  };
+  for (const Names& c : cases) {
+    EXPECT_EQ(CFontMapper(ByPostScript).PostScriptToFamily(c.postScript), c.face)
+        << Utf16ToUtf8(c.postScript);
+  }
+}
+
+TEST(FontMapper, GuessesPostScriptNames) {
+  const Names cases[] = {
+      {u"Arial", {u"Arial"}},
+      {u"TimesNewRoman-Bold", {u"Times New Roman", true, false}},
+      {u"TimesNewRoman-BoldItalic", {u"Times New Roman", true, true}},
+      {u"GillSansBold-Italic", {u"Gill Sans Bold", true, true}},
+      {u"SwissBdIt", {u"Swiss Bd It", true, true}},
+  };
+  for (const auto& [postScript, face] : cases) {
+    EXPECT_EQ(CFontMapper().FamilyToPostScript(face.family, face.bold, face.italic), postScript);
+  }
+}
+
+TEST(FontMapper, LooksUpTheFirstRecordOfAKeyInItsOwnDirectionOnly) {
+  const std::vector<FontMapRecord> records = {{u"Café", u"A", 699, false},
+                                              {u"Café", u"B", 700, true},
+                                              {u"Café", u"C", 400, false},
+                                              {u"Other", u"B", 400, false}};
+  CFontMapper byFamily, byPostScript(ByPostScript);
+  ASSERT_TRUE(Load(byFamily, records, 4));
+  ASSERT_TRUE(Load(byPostScript, records, 4));
+
+  EXPECT_EQ(byFamily.FamilyToPostScript(u"Café", false, false), u"A");
+  EXPECT_EQ(byFamily.FamilyToPostScriptA("Caf\xE9", true, true), "B");
+  EXPECT_EQ(byFamily.FamilyToPostScriptA("Caf\xE9", true, false), "Caf\xE9-Bold");
+  EXPECT_EQ(byFamily.PostScriptToFamily(u"A"), FontFace{u"A"});
+
+  EXPECT_EQ(byPostScript.PostScriptToFamily(u"A"), FontFace{u"Café"});
+  EXPECT_EQ(byPostScript.PostScriptToFamilyA("B"), (AnsiFontFace{"Caf\xE9", true, true}));
+  EXPECT_EQ(byPostScript.FamilyToPostScript(u"Other", false, false), u"Other");
+}
+
+TEST(FontMapper, CopesWithMapsThatAreMissingUselessOrCutShort) {
+  CFontMapper mapper(ByPostScript);
+  EXPECT_FALSE(Load(mapper, {{u"Nameless", u""}}, 1));
+  EXPECT_EQ(ErrorCodeOf([&] { Load(mapper, {{u"Kept", u"K"}}, 2); }), ErrFileRead);
+  EXPECT_EQ(mapper.PostScriptToFamily(u"K"), FontFace{u"Kept"});
+}
+
+}  // namespace
+}  // namespace stratify
