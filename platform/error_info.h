@@ -17,6 +17,8 @@ struct ErrorInformation {
 // `source`. Does nothing when the system cannot make the object. Throws std::bad_alloc.
 void SetErrorInformation(REFCLSID source, std::u16string_view description);
 
+void ClearErrorInformation() noexcept;
+
 // Answers and clears the thread's error information.
 std::optional<ErrorInformation> TakeErrorInformation();
 

@@ -13,6 +13,8 @@ void SetErrorInformation(REFCLSID, std::u16string_view description) {
   current = ErrorInformation{{}, std::u16string(description)};
 }
 
+void ClearErrorInformation() noexcept { current.reset(); }
+
 std::optional<ErrorInformation> TakeErrorInformation() {
   return std::exchange(current, std::nullopt);
 }

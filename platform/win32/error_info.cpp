@@ -31,6 +31,8 @@ void SetErrorInformation(REFCLSID source, std::u16string_view description) {
   }
 }
 
+void ClearErrorInformation() noexcept { SetErrorInfo(0, nullptr); }
+
 std::optional<ErrorInformation> TakeErrorInformation() {
   ComPtr<IErrorInfo> info;
   if (GetErrorInfo(0, info.Put()) != S_OK) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/module_handle.h"
+
 // The linker's name for the first byte of the module.
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -9,10 +11,6 @@ namespace stratify {
 namespace {
 
 constexpr uint16_t kHtmlType = 23;
-
-HMODULE SystemHandle(ModuleHandle module) {
-  return static_cast<HMODULE>(const_cast<void*>(module));
-}
 
 ResourceBytes Find(HMODULE module, const char* name, const char* type) {
   const HRSRC resource = FindResourceA(module, name, type);

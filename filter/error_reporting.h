@@ -1,0 +1,37 @@
+#pragma once
+
+// How a failure reaches the host: as an HRESULT, with its message as COM error information.
+
+#include <string_view>
+
+#include "filter/strings.h"
+#include "platform/error_info.h"
+#include "platform/invalid_parameter_guard.h"
+
+namespace stratify {
+
+// Each of these answers E_OUTOFMEMORY, and leaves no message, when there is no memory for one.
+
+// Reports ANSI text. Answers DISP_E_EXCEPTION.
+HRESULT ReportErrorText(std::string_view text) noexcept;
+
+// Reports an entry of the string table. Answers an interface error whose code is `id`.
+HRESULT ReportErrorString(StringId id) noexcept;
+
+// Reports the message of the exception being handled. Answers DISP_E_EXCEPTION.
+HRESULT ReportCurrentException() noexcept;
+
+// The frame of every call from the host: answers the HRESULT of `work`, or reports what it throws.
+template <typename Work>
+HRESULT GuardHostCall(Work&& work) noexcept {
+  const InvalidParameterGuard guard;
+  // Or the host would take an older message for that of a failure which has none.
+  ClearErrorInformation();
+  try {
+    return work();
+  } catch (...) {
+    return ReportCurrentException();
+  }
+}
+
+}  // namespace stratify

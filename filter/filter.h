@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "filter/host_interface.h"
+
+namespace stratify {
+
+// The module's one COM class. IUnknown's methods come from platform/com_server.h. Each method of
+// IKTFilter runs inside GuardHostCall, so the code below it reports a failure by throwing it.
+class CFilter : public ISupportErrorInfo, public IKTFilter {
+ public:
+  IUnknown* FindInterface(REFIID iid) noexcept;
+
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  HRESULT STDMETHODCALLTYPE IdentifyFile(const char16_t* path, int32_t* score) override;
+  HRESULT STDMETHODCALLTYPE Import(BSTR pathAndOptions, IStream* output, uint32_t) override;
+  HRESULT STDMETHODCALLTYPE PrepareExport(BSTR pathAndOptions, BSTR* configuration) override;
+  HRESULT STDMETHODCALLTYPE Export(const char16_t* path, IStream* input, uint32_t) override;
+
+  // Whether an export covers just the visible objects, and not the whole page. Set by the last
+  // PrepareExport that was not cancelled.
+  bool CropsToVisible() const { return cropToVisible_; }
+
+ private:
+  bool cropToVisible_ = false;
+};
+
+}  // namespace stratify

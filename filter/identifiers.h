@@ -1,0 +1,26 @@
+#pragma once
+
+// The identifiers by which the host knows the filter. To build for a host, put its values here:
+// nothing else holds a copy, and the registry script is filled in from them.
+
+#include "platform/com.h"
+
+namespace stratify {
+
+inline constexpr CLSID CLSID_Filter = {
+    0x7876FB13, 0x4C23, 0x4407, {0x80, 0xFA, 0x24, 0x2C, 0xFD, 0x13, 0x26, 0x9F}};
+
+inline constexpr IID IID_IKTFilter = {
+    0x984EA81F, 0x0D0D, 0x4919, {0xA7, 0x0F, 0xF4, 0xC3, 0x23, 0x2C, 0xAD, 0x61}};
+
+// The component categories in which the host looks for filters. The second is the first plus one.
+inline constexpr GUID kFirstFilterCategory = {
+    0xDA4A93E9, 0x461C, 0x42AC, {0x9C, 0x0B, 0xE2, 0xDD, 0x9A, 0x9B, 0x94, 0xD6}};
+inline constexpr GUID kSecondFilterCategory = {
+    0xDA4A93EA, 0x461C, 0x42AC, {0x9C, 0x0B, 0xE2, 0xDD, 0x9A, 0x9B, 0x94, 0xD6}};
+
+// Named in the registry, though no type library is embedded or registered.
+inline constexpr GUID kTypeLibrary = {
+    0x2544B98D, 0xB81C, 0x4796, {0xB7, 0x08, 0xFC, 0x66, 0xA2, 0xFA, 0xEF, 0x9F}};
+
+}  // namespace stratify
