@@ -15,6 +15,9 @@ class CFileDisk : public vcFile {
  public:
   explicit CFileDisk(std::u16string path) : path_(std::move(path)) {}
 
+  // Takes over a file that is already open in `mode`. It has no path to open again or to remove.
+  CFileDisk(StdioFile file, OpenMode mode) : file_(std::move(file)), mode_(mode) {}
+
   // The outcome of the last operation. Close only ever adds a failure of its own.
   BErrorCode LastError() const { return lastError_; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,31 @@ bool SeekStdioFile(std::FILE* file, int64_t offset, int origin) noexcept;
 std::optional<int64_t> TellStdioFile(std::FILE* file) noexcept;
 
 bool RemoveFile(const std::u16string& path);
+
+// Replaces a file in one step, by a temporary one that is written beside it first. Until Commit has
+// succeeded the target is untouched, and destruction removes the temporary file.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // Makes the temporary file, with the target's permissions, and opens it for writing; it must be
+  // closed before Commit or destruction. The target need not exist, and a symbolic link stands for
+  // the file it leads to. Null for a target that is read-only, locked or no ordinary file.
+  StdioFile Begin(const std::u16string& target);
+
+  bool Commit() noexcept;
+
+ private:
+  // How many names are tried for the temporary file.
+  static constexpr int kMaxAttempts = 1000;
+
+  // In the system's own form, so that using them needs no memory.
+  std::filesystem::path::string_type target_;
+  std::filesystem::path::string_type temporary_;
+};
 
 // The last part of `path` with its extension, without drive or folders.
 std::u16string_view FileNameOf(std::u16string_view path) noexcept;
