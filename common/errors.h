@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,13 @@ class [[nodiscard]] CBResult {
 
 inline void ThrowIfError(BErrorCode code) {
   if (code != ErrNone) throw CBException(code);
+}
+
+// The outcome of a checked conversion; ErrInvalidParameter is thrown when the value did not fit.
+template <typename Value>
+Value FitOrThrow(const std::optional<Value>& converted) {
+  if (!converted) throw CBException(ErrInvalidParameter);
+  return *converted;
 }
 
 // Runs `work`, which answers a code or nothing, and turns the errors it throws into codes.

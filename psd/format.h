@@ -12,6 +12,8 @@ inline constexpr uint16_t kPsdVersion = 1;
 
 enum class ColourMode : uint16_t { Bitmap, Greyscale, Indexed, Rgb, Cmyk };
 
+inline constexpr uint16_t kRgbChannels = 3;
+
 enum class Compression : uint16_t { Raw, Rle };
 
 enum class ImageResourceId : uint16_t {
