@@ -33,3 +33,11 @@ function(stratify_tests name)
       PROPERTIES TIMEOUT 300 ENVIRONMENT LOCPATH=${STRATIFY_DEPS}/locales)
   endif()
 endfunction()
+
+# stratify_script_test(NAME SCRIPT arguments...)
+#
+# Runs a script of the current folder with the Python that sees Debian's packages.
+function(stratify_script_test name script)
+  add_test(NAME ${name} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
