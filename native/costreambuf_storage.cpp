@@ -96,6 +96,7 @@ HRESULT costreambuf::OpenFile(std::string_view name, OpenMode mode, ShareMode sh
   OpenMode fileMode = mode | kModeConvert;
   DWORD stgm = 0;
   if (!ModeToStgm(fileMode, share, stgm)) return STG_E_INVALIDFLAG;
+  stgm &= ~STGM_CREATE;  // The system refuses it beside STGM_CONVERT.
   ComPtr<IStorage> storage;
   HRESULT result = CreateCompoundFile(path.c_str(), stgm, storage.Put());
   if (SUCCEEDED(result)) result = OpenInStorage(storage.Get(), kConvertedStreamName, mode, share);
@@ -114,6 +115,7 @@ HRESULT costreambuf::OpenInStorage(IStorage* storage, std::string_view name, Ope
   share = ShareMode::Exclusive;
   DWORD stgm = 0;
   if (!ModeToStgm(mode, share, stgm)) return STG_E_INVALIDFLAG;
+  stgm &= ~STGM_CREATE;  // The system refuses it for a stream that is only opened.
   ComPtr<IStream> stream;
   HRESULT result = storage->OpenStream(reinterpret_cast<const OLECHAR*>(wideName.c_str()), nullptr,
                                        stgm, 0, stream.Put());

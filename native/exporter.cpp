@@ -1,5 +1,7 @@
 #include "native/exporter.h"
 
+#include "native/disk_file.h"
+#include "native/mem_file.h"
 #include "native/ole_stream.h"
 #include "native/wzfile.h"
 
@@ -13,9 +15,20 @@ CExporter::~CExporter() {
 
 bool CExporter::OpenStream(IStream* stream) { return !file_ && Start(QDOleStream::Share(stream)); }
 
+bool CExporter::OpenFile(std::string_view ansiPath) {
+  return !file_ && Start(QDDiskFile::Opened(ansiPath, kModeOut | kModeTruncate | kModeBinary));
+}
+
+bool CExporter::OpenMemory() {
+  if (file_) return false;
+  auto file = TryMake<QDMemFile>();
+  if (file) file->Open(nullptr, 0, /*growable=*/true);
+  return Start(std::move(file));
+}
+
 bool CExporter::Start(std::unique_ptr<QDLexFile> file) {
   file_ = std::move(file);
-  if (file_) recordFile_ = TryMake<CTarnFile>();
+  if (file_ && file_->IsOpen()) recordFile_ = TryMake<CTarnFile>();
   return recordFile_ && recordFile_->OpenToWrite(*file_);
 }
 
@@ -38,6 +51,11 @@ bool CExporter::Finish() {
   // Nothing clears the state of a file that is being written, so it remembers every refusal.
   file_->Flush();
   return file_->IsGood() && !recordLost_;
+}
+
+bool CExporter::GetMemory(std::span<uint8_t>& block) {
+  auto* memory = dynamic_cast<QDMemFile*>(file_.get());
+  return memory && memory->GetBlock(block);
 }
 
 int32_t CExporter::GetRecordCount() const {

@@ -21,6 +21,10 @@ class CTrnExport {
 
   // Holds a reference to `stream` until it is destroyed.
   virtual bool OpenStream(IStream* stream) = 0;
+  virtual bool OpenFile(std::string_view ansiPath) = 0;
+
+  // Writes into a handle block, and so always fails in the filter, which has no HandleTable.
+  virtual bool OpenMemory() = 0;
 
   // `number` receives the record's 1-based number. Neither it nor the answer says that the bytes
   // have arrived: Finish does.
@@ -30,6 +34,8 @@ class CTrnExport {
   // Flushes, and answers whether every record so far was intact and the stream took every byte.
   [[nodiscard]] virtual bool Finish() = 0;
 
+  // The whole block of an exporter that was opened on memory.
+  virtual bool GetMemory(std::span<uint8_t>& block) = 0;
   virtual int32_t GetRecordCount() const = 0;
 };
 
@@ -39,13 +45,16 @@ class CExporter final : public CTrnExport {
   ~CExporter() override;
 
   bool OpenStream(IStream* stream) override;
+  bool OpenFile(std::string_view ansiPath) override;
+  bool OpenMemory() override;
   bool WriteRecord(const CTarnFileRecord& record, int32_t* number = nullptr) override;
   bool WriteEmptyRecord(uint32_t tag, int32_t* number = nullptr) override;
   [[nodiscard]] bool Finish() override;
+  bool GetMemory(std::span<uint8_t>& block) override;
   int32_t GetRecordCount() const override;
 
  private:
-  // Starts the stream in `file`, which is open or null.
+  // Starts the stream in `file`, which may be null or have failed to open.
   bool Start(std::unique_ptr<QDLexFile> file);
 
   std::unique_ptr<QDLexFile> file_;

@@ -1,5 +1,9 @@
 #include "native/importer.h"
 
+#include <sstream>
+#include <string>
+
+#include "native/disk_file.h"
 #include "native/ole_stream.h"
 #include "native/wzfile.h"
 
@@ -12,6 +16,19 @@ CImporter::~CImporter() {
 }
 
 bool CImporter::OpenStream(IStream* stream) { return !file_ && Start(QDOleStream::Share(stream)); }
+
+bool CImporter::OpenFile(std::string_view ansiPath) {
+  return !file_ && Start(QDDiskFile::Opened(ansiPath, kModeIn | kModeBinary));
+}
+
+bool CImporter::OpenMemory(std::span<const uint8_t> bytes) {
+  std::unique_ptr<std::iostream> copy;
+  const auto makeCopy = [&] {
+    copy = std::make_unique<std::stringstream>(std::string(bytes.begin(), bytes.end()));
+  };
+  return !file_ && TryAllocating(makeCopy) &&
+         Start(TryMake<QDStreamFile>(std::move(copy), kModeIn | kModeBinary));
+}
 
 bool CImporter::Start(std::unique_ptr<QDLexFile> file) {
   file_ = std::move(file);
@@ -31,16 +48,25 @@ bool CImporter::SetRecordCallback(void* context, RecordCallback callback) {
 
 bool CImporter::ReadRecords() {
   if (!recordFile_) return false;
-  while (!recordFile_->IsEndOfFile() && recordFile_->ReadNextRecord()) {
+  while (!recordFile_->IsEndOfFile()) {
+    if (!recordFile_->ReadNextRecord()) break;
+  }
+  if (dynamic_cast<QDDiskFile*>(file_.get()) && file_->IsOpen()) {
+    UpdateLastPosition();
+    file_->Close();
   }
   return recordFile_->IsEndOfFile();
 }
 
-int32_t CImporter::GetProgress() {
-  if (streamSize_ == 0) return 0;
+void CImporter::UpdateLastPosition() {
   // Not GetPosition, which would fail the reading of a compressed section.
   const int64_t position = file_->GetReadPosition();
   if (position != QDFile::kNoPosition) lastPosition_ = position;
+}
+
+int32_t CImporter::GetProgress() {
+  if (streamSize_ == 0) return 0;
+  UpdateLastPosition();
   return static_cast<int32_t>(lastPosition_ * 100 / streamSize_);
 }
 

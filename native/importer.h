@@ -24,6 +24,12 @@ class CTrnImport {
   // a stream whose statistics report no write access.
   virtual bool OpenStream(IStream* stream) = 0;
 
+  // The file is closed when ReadRecords returns.
+  virtual bool OpenFile(std::string_view ansiPath) = 0;
+
+  // Keeps a copy of `bytes`.
+  virtual bool OpenMemory(std::span<const uint8_t> bytes) = 0;
+
   virtual bool SetRecordCallback(void* context, RecordCallback callback) = 0;
 
   // Gives the callback every record in order, except the file header, the lists of tags and the
@@ -38,6 +44,8 @@ class CImporter final : public CTrnImport {
   ~CImporter() override;
 
   bool OpenStream(IStream* stream) override;
+  bool OpenFile(std::string_view ansiPath) override;
+  bool OpenMemory(std::span<const uint8_t> bytes) override;
   bool SetRecordCallback(void* context, RecordCallback callback) override;
   bool ReadRecords() override;
 
@@ -47,6 +55,7 @@ class CImporter final : public CTrnImport {
  private:
   // Starts on the stream in `file`, which is open or null.
   bool Start(std::unique_ptr<QDLexFile> file);
+  void UpdateLastPosition();
 
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;
