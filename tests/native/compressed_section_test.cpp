@@ -1,0 +1,156 @@
+#include <gmock/gmock.h>
+#include <zlib.h>
+
+#include "native/ole_stream.h"
+#include "tests/native/reading.h"
+
+namespace stratify {
+namespace {
+
+using testing::ElementsAre;
+
+Bytes Deflated(Bytes data) {
+  Bytes output(compressBound(data.size()) + 64);
+  z_stream engine{};
+  deflateInit2(&engine, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  engine.next_in = data.data();
+  engine.avail_in = data.size();
+  engine.next_out = output.data();
+  engine.avail_out = output.size();
+  EXPECT_EQ(deflate(&engine, Z_FINISH), Z_STREAM_END);
+  output.resize(engine.total_out);
+  deflateEnd(&engine);
+  return output;
+}
+
+// Deflate data of exactly ten bytes more than `data`: a stored block, then an empty last one.
+Bytes Stored(const Bytes& data) {
+  return Hex("00") + Le16(data.size()) + Le16(~data.size()) + data + Hex("01 0000 FFFF");
+}
+
+Bytes Trailer(const Bytes& data) {
+  return Le32(crc32(0, data.data(), data.size())) + Le32(data.size());
+}
+
+Bytes Start() { return Framed({{TagStartCompression, Le32(99)}}); }
+Bytes Ended(const NativeRecords& records) {
+  return Framed(records) + Framed({{TagEndCompression}});
+}
+Bytes Section(const Bytes& data) { return Start() + Deflated(data) + Trailer(data); }
+
+// A stream with one plain record on each side of `middle`.
+Bytes Around(const Bytes& middle) {
+  return NativeMagic() + Framed({{TagDown}}) + middle + Framed({{TagUp}, {TagEndOfFile}});
+}
+
+TEST(CompressedSection, IsReadInLineWithThePlainRecords) {
+  const NativeRecord small{TagKern, Noise(8)}, large{TagThumbnail, Noise(1200000)};
+  const Reading reading =
+      ReadAll(Around(Section(Ended({small, {TagBold}})) + Section(Ended({large}))));
+  EXPECT_TRUE(reading.succeeded);
+  EXPECT_EQ(reading.records, (NativeRecords{{TagDown}, small, {TagBold}, large, {TagUp}}));
+  EXPECT_THAT(reading.numbers, ElementsAre(1, 3, 4, 7, 9));
+}
+
+TEST(CompressedSection, HasItsTrailerCheckedWhereverItEndsAroundARefill) {
+  for (size_t deflatedSize = 32768 - 12; deflatedSize <= 32768 + 16; ++deflatedSize) {
+    const Bytes data = Ended({{TagThumbnail, Noise(deflatedSize - 26)}});
+    ASSERT_EQ(Stored(data).size(), deflatedSize);
+    Bytes section = Start() + Stored(data) + Trailer(data);
+    const Reading good = ReadAll(Around(section));
+    EXPECT_TRUE(good.succeeded) << deflatedSize;
+    EXPECT_THAT(TagsOf(good.records), ElementsAre(TagDown, TagThumbnail, TagUp));
+
+    section.back() ^= 1;
+    EXPECT_FALSE(ReadAll(Around(section)).succeeded) << deflatedSize;
+  }
+}
+
+TEST(CompressedSection, FailsTheReadingWhenItIsUnsound) {
+  const Bytes data = Ended({{TagBold}});
+  const struct {
+    const char* what;
+    Bytes section;
+    size_t delivered;
+    int32_t error;
+  } cases[] = {
+      {"a wrong CRC", Start() + Deflated(data) + Trailer(Bytes(16)), 2, NativeCompressedReadFailed},
+      {"data behind its end", Section(data + Hex("00")), 2, NativeCompressedReadFailed},
+      {"no end", Section(Framed({{TagBold}})), 2, 0},
+      {"a record cut short", Section(Le32(TagKern) + Le32(8) + Hex("01")), 1, NativeReadFailed},
+      {"no deflate data", Start() + Bytes(20, 0xFF), 1, 0},
+      {"a section inside it", Section(Start() + data), 1, NativeReadFailed},
+      {"a record too large to believe", Section(Le32(TagKern) + Le32(1 << 30)), 1, NativeNoMemory},
+  };
+  for (const auto& c : cases) {
+    nativeErrorState = {};
+    const Reading reading = ReadAll(Around(c.section));
+    EXPECT_FALSE(reading.succeeded) << c.what;
+    EXPECT_EQ(reading.records.size(), c.delivered) << c.what;
+    EXPECT_EQ(nativeErrorState.number, c.error) << c.what;
+  }
+}
+
+TEST(CompressedSection, FailsTheReadingWhenCutAnywhere) {
+  const Bytes whole = Around(Section(Ended({{TagKern, Noise(40)}})));
+  for (size_t length = 0; length < whole.size(); ++length) {
+    EXPECT_FALSE(ReadAll(Bytes(whole.begin(), whole.begin() + length)).succeeded) << length;
+  }
+}
+
+TEST(CompressedSection, NeedsAStreamThatIsReadOnlyAndCanSeek) {
+  const Bytes bytes = Around(Section(Ended({{TagBold}})));
+  MemoryStream shared(bytes, STGM_READ | STGM_SHARE_DENY_WRITE), writable(bytes, STGM_READWRITE);
+  MemoryStream forwardOnly(bytes);
+  forwardOnly.seekable = false;
+  EXPECT_TRUE(ReadAll(shared).succeeded);
+  for (MemoryStream* stream : {&writable, &forwardOnly}) {
+    const Reading reading = ReadAll(*stream);
+    EXPECT_FALSE(reading.succeeded);
+    EXPECT_THAT(TagsOf(reading.records), ElementsAre(TagDown));
+  }
+}
+
+TEST(CompressedSection, IsNotDisturbedByAskingForProgress) {
+  CImporter importer;
+  ASSERT_TRUE(importer.OpenMemory(Around(Section(Ended({{TagBold}, {TagItalic}})))));
+  importer.SetRecordCallback(&importer, [](void* context, BastionFileRecord&) {
+    return static_cast<CImporter*>(context)->GetProgress();
+  });
+  EXPECT_TRUE(importer.ReadRecords());
+  EXPECT_EQ(importer.GetProgress(), 100);
+}
+
+TEST(CompressedSection, IsPlainAfterTheColourTableSignature) {
+  MemoryStream stream(BytesOf("%%VRColourTable\n"));
+  const auto file = QDOleStream::Share(&stream);
+  EXPECT_TRUE(file->SetCompression(true));
+  EXPECT_FALSE(file->IsCompressed());
+  String_256 line;
+  file->ReadLine(line);
+  EXPECT_EQ(line.View(), "%%VRColourTable");
+}
+
+TEST(CompressedSection, CanBeReadByLinesButNotWrittenOrSought) {
+  const Bytes text = BytesOf("one\r\ntwo\rthree");
+  MemoryStream stream(Stored(text) + Trailer(text));
+  const auto file = QDOleStream::Share(&stream);
+  ASSERT_TRUE(file->SetCompression(true));
+  for (const char* expected : {"one", "two", "three"}) {
+    String_256 line;
+    file->ReadLine(line);
+    EXPECT_EQ(line.View(), expected);
+  }
+  EXPECT_TRUE(file->IsAtEnd());
+  file->ClearState();
+  EXPECT_EQ(file->GetBytesRead(), Stored(text).size());
+
+  EXPECT_EQ(ErrorOf([&] { file->Write(text); }), NativeWriteFailed);
+  EXPECT_EQ(file->GetLastCompressionResult(), SectionRefused);
+  EXPECT_EQ(ErrorOf([&] { file->SeekRead(0); }), NativeReadFailed);
+  EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(file->GetPosition(), -1); }), NativeReadFailed);
+  EXPECT_TRUE(stream.writeSizes.empty());
+}
+
+}  // namespace
+}  // namespace stratify
