@@ -47,6 +47,13 @@ PackedDib::PackedDib(DibHeader header) {
   stride_ = static_cast<size_t>(stride);
 }
 
+void FillGreyRamp(std::span<DibColour> table) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    const auto level = static_cast<uint8_t>(i * 255 / (table.size() - 1));
+    table[i] = {level, level, level, level};
+  }
+}
+
 BErrorCode CreateFilledDib(DibPtr& dib, int64_t width, int64_t height, int bitCount, uint8_t fill) {
   dib.reset();
   return ErrorCodeOf([&] {
@@ -66,13 +73,7 @@ CBResult AllocateDib(int64_t width, int64_t height, int bitCount, DibPtr& dib) {
 
 DibPtr MakeDib(int64_t width, int64_t height, int bitCount) {
   DibPtr dib = NewDib(width, height, bitCount, bitCount < 24 ? 1u << bitCount : 0);
-  if (bitCount == 8) {
-    uint8_t level = 0;
-    for (DibColour& entry : dib->ColourTable()) {
-      entry = {level, level, level, level};
-      ++level;
-    }
-  }
+  if (bitCount == 8) FillGreyRamp(dib->ColourTable());
   return dib;
 }
 
