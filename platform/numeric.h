@@ -28,4 +28,10 @@ Integer TruncateSaturated(double value) noexcept {
   return TruncateChecked<Integer>(value).value_or(value < 0 ? Limits::min() : Limits::max());
 }
 
+// The nearest `Integer`, halves going away from zero; 0 for NaN.
+template <std::integral Integer>
+Integer RoundSaturated(double value) noexcept {
+  return TruncateSaturated<Integer>(std::round(value));
+}
+
 }  // namespace stratify

@@ -40,8 +40,6 @@ struct Character {
   uint16_t styleId;
 };
 
-uint16_t RoundHalfUp(double value) { return TruncateSaturated<uint16_t>(value + 0.5); }
-
 std::string_view ReadName(ByteReader& block) {
   const std::string_view name = block.Text(block.U8());
   return name.substr(0, name.find('\0'));
@@ -179,13 +177,13 @@ BErrorCode ReadTypeToolText(std::span<const uint8_t> block, LayerTextRecord& rec
 }
 
 std::array<uint8_t, 3> HsbToRgb(uint16_t hue, uint16_t saturation, uint16_t brightness) {
-  const int degrees = RoundHalfUp(hue / (kFull16 / 360)) % 360;
-  const double s = RoundHalfUp(saturation / (kFull16 / 255));
-  const uint8_t v = RoundHalfUp(brightness / (kFull16 / 255));
+  const int degrees = RoundSaturated<int>(hue / (kFull16 / 360)) % 360;
+  const double s = RoundSaturated<uint8_t>(saturation / (kFull16 / 255));
+  const uint8_t v = RoundSaturated<uint8_t>(brightness / (kFull16 / 255));
   const double f = degrees % 60;
-  const uint8_t p = RoundHalfUp((255 - s) * v / 255);
-  const uint8_t q = RoundHalfUp((255 - s * f / 60) * v / 255);
-  const uint8_t t = RoundHalfUp((255 - (255 - f * 255 / 60) * s / 255) * v / 255);
+  const uint8_t p = RoundSaturated<uint8_t>((255 - s) * v / 255);
+  const uint8_t q = RoundSaturated<uint8_t>((255 - s * f / 60) * v / 255);
+  const uint8_t t = RoundSaturated<uint8_t>((255 - (255 - f * 255 / 60) * s / 255) * v / 255);
   const std::array<uint8_t, 3> sectors[] = {{v, t, p}, {q, v, p}, {p, v, t},
                                             {p, q, v}, {t, p, v}, {v, p, q}};
   return sectors[degrees / 60];
