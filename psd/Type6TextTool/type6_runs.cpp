@@ -1,0 +1,174 @@
+#include "psd/Type6TextTool/type6_runs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "native/story_records.h"
+#include "platform/numeric.h"
+
+namespace stratify {
+namespace {
+
+// The values of "FontCaps", of "FontBaseline" and of a colour's "Type".
+enum class Caps { Small = 1, All = 2 };
+enum class Baseline { Superscript = 1, Subscript = 2 };
+enum class ColourType { Rgb = 1, Cmyk = 2 };
+
+constexpr char16_t kLineBreak = u'\x03';
+constexpr double kSmallCapsScale = 0.66;
+constexpr double kLeastPlainRatio = 0.999999999;
+constexpr double kGreatestPlainRatio = 1.00000001;
+constexpr double kLeastShift = 1e-7;
+
+constexpr double kRgbScale = 255.5;
+constexpr double kCmykScale = 1 << 24;
+constexpr uint8_t kCmykModel = 3;
+constexpr uint8_t kWhite[] = {255, 255, 255};
+
+double NumberOr(const Obj& value, double missing) {
+  return value.IsNull() ? missing : value.GetNumber();
+}
+
+template <typename Enum>
+Enum ChoiceOf(const Obj& value) {
+  return static_cast<Enum>(TruncateSaturated<int32_t>(value.GetNumber()));
+}
+
+bool IsLowerCase(char16_t unit) { return unit >= u'a' && unit <= u'z'; }
+
+std::u16string UpperCased(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& unit : upper) {
+    if (IsLowerCase(unit)) unit -= u'a' - u'A';
+  }
+  return upper;
+}
+
+bool IsLoneControl(std::u16string_view text) { return text.size() == 1 && IsNonTextChar(text[0]); }
+
+class RunWriter {
+ public:
+  RunWriter(RecordWriter& writer, const Obj& style, const Type6RunContext& story)
+      : writer_(writer), style_(style), story_(story) {}
+
+  void Write(std::u16string_view text) {
+    const double size = Inherited("FontSize").GetNumber();
+    if (!IsLoneControl(text)) EmitKern(size);
+    switch (ChoiceOf<Caps>(style_.GetMember("FontCaps"))) {
+      case Caps::Small:
+        return EmitSmallCapsRun(text, size);
+      case Caps::All:
+        return EmitTextRun(UpperCased(text), size);
+      default:
+        return EmitTextRun(text, size);
+    }
+  }
+
+ private:
+  bool Flag(std::string_view key) const { return style_.GetMember(key).GetBool(); }
+  double Number(std::string_view key) const { return style_.GetMember(key).GetNumber(); }
+
+  Obj Inherited(std::string_view key) const {
+    const Obj own = style_.GetMember(key);
+    return own.IsNull() ? story_.normalStyle.GetMember(key) : own;
+  }
+
+  StoryFontEntry Font() const {
+    const auto index = TruncateChecked<uint32_t>(Inherited("Font").GetNumber());
+    return index && *index < story_.fonts.size() ? story_.fonts[*index] : StoryFontEntry{};
+  }
+
+  void EmitKern(double size) {
+    const int32_t kern = RoundSaturated<int32_t>(Number("Kerning"));
+    if (kern == 0) return;
+    writer_.Write(TagKern, Coord{kern, 0});
+    writer_.Down();
+    EmitCharacterAttributes(size);
+    writer_.Write(TagKernInEmUnits);
+    writer_.Up();
+  }
+
+  void EmitSmallCapsRun(std::u16string_view text, double size) {
+    while (!text.empty()) {
+      const bool lower = IsLowerCase(text.front());
+      const size_t length = std::ranges::find(text, !lower, IsLowerCase) - text.begin();
+      EmitTextRun(UpperCased(text.substr(0, length)), lower ? size * kSmallCapsScale : size);
+      text.remove_prefix(length);
+    }
+  }
+
+  void EmitTextRun(std::u16string_view text, double size) {
+    if (IsLoneControl(text)) return EmitCharacterAttributes(size);
+    WriteTextRecord(writer_, text);
+    writer_.Down();
+    EmitCharacterAttributes(size);
+    EmitTracking();
+    EmitColour();
+    const double shift = Number("BaselineShift") * story_.scale;
+    if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, StoryLength(shift));
+    writer_.Up();
+    if (story_.areaText && text.ends_with(kLineBreak)) writer_.Write(TagLineBreak);
+  }
+
+  void EmitCharacterAttributes(double size) {
+    const StoryFontEntry font = Font();
+    const double vertical = NumberOr(style_.GetMember("VerticalScale"), 1.0);
+    const double ratio = NumberOr(style_.GetMember("HorizontalScale"), 1.0) / vertical;
+    writer_.Write(TagTypeface, font.recordNumber);
+    writer_.Write(TagFontSize, StorySize(size * vertical * story_.scale));
+    if (std::isfinite(ratio) && (ratio < kLeastPlainRatio || ratio > kGreatestPlainRatio)) {
+      writer_.Write(TagAspectRatio, ToFixed16(ratio));
+    }
+    if (font.bold || Flag("FauxBold")) writer_.Write(TagBold);
+    if (font.italic || Flag("FauxItalic")) writer_.Write(TagItalic);
+    if (Flag("Underline")) writer_.Write(TagUnderline);
+    if (Flag("Strikethrough")) writer_.Write(TagStrikethrough);
+    const Baseline baseline = ChoiceOf<Baseline>(style_.GetMember("FontBaseline"));
+    if (baseline == Baseline::Superscript) writer_.Write(TagSuperscript);
+    if (baseline == Baseline::Subscript) writer_.Write(TagSubscript);
+  }
+
+  void EmitTracking() {
+    const int32_t tracking = RoundSaturated<int32_t>(Number("Tracking"));
+    if (tracking == 0) return;
+    writer_.Write(TagTracking, tracking);
+    writer_.Down();
+    writer_.Write(TagTrackingInEmUnits);
+    writer_.Up();
+  }
+
+  void EmitColour() {
+    const Obj colour = Inherited("FillColor");
+    const Obj type = colour.GetMember("Type");
+    const Obj values = colour.GetMember("Values");  // The first is the opacity.
+    const auto rgb = [&values](size_t i) {
+      return TruncateSaturated<uint8_t>(values.GetElement(i).GetNumber() * kRgbScale);
+    };
+    const auto cmyk = [&values](size_t i) {
+      return TruncateSaturated<uint32_t>(values.GetElement(i).GetNumber() * kCmykScale);
+    };
+    if (type.IsNull() || ChoiceOf<ColourType>(type) == ColourType::Rgb) {
+      return WriteRgbColour(writer_, rgb(1), rgb(2), rgb(3));
+    }
+    int32_t definition = 0;
+    if (ChoiceOf<ColourType>(type) == ColourType::Cmyk) {
+      definition = writer_.Write(TagExtendedColour, kWhite, kCmykModel, uint8_t{0}, uint32_t{0},
+                                 uint32_t{0}, cmyk(1), cmyk(2), cmyk(3), cmyk(4), uint16_t{0});
+    }
+    writer_.Write(TagColourRef, definition);
+  }
+
+  RecordWriter& writer_;
+  const Obj& style_;
+  const Type6RunContext& story_;
+};
+
+}  // namespace
+
+void WriteType6Run(RecordWriter& writer, std::u16string_view text, const Obj& style,
+                   const Type6RunContext& story) {
+  RunWriter(writer, style, story).Write(text);
+}
+
+}  // namespace stratify

@@ -1,0 +1,3 @@
+#include "tests/support/comma_locale.h"
+
+const bool kInCommaLocale = stratify::RunAllTestsInCommaLocale();
