@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,16 +126,16 @@ std::vector<TextElement> MakeElements(std::span<const Character> characters, con
                                       uint32_t colour) {
   std::vector<TextElement> elements;
   elements.push_back({.type = TextElementType::LineStart, .leading = styles.firstLeading});
-  std::optional<uint16_t> runStyle;
+  uint16_t runStyle = kNoStyle;
   size_t newLines = 0;  // The last elements, which wait for a run to give them its leading.
   for (const Character& character : characters) {
     if (character.code == u'\r') {
       elements.push_back({.type = TextElementType::LineStart});
-      runStyle.reset();
+      runStyle = kNoStyle;
       ++newLines;
     }
     if (character.code < u' ') continue;
-    if (character.styleId != runStyle) {
+    if (runStyle == kNoStyle || character.styleId != runStyle) {
       const auto style = styles.byId.find(character.styleId);
       if (style == styles.byId.end()) throw CBException(ErrInvalidPsd);
       for (TextElement& line : std::span(elements).last(std::exchange(newLines, 0))) {
