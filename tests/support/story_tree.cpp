@@ -26,9 +26,10 @@ std::string Numbers(const NativeRecord& record) {
   ByteReader payload(record.payload);
   std::string text;
   for (char size : FieldSizes(record)) {
-    text += " " + std::to_string(size == '1'   ? payload.U8()
-                                 : size == '2' ? payload.LittleEndian<uint16_t>()
-                                               : payload.LittleEndian<int32_t>());
+    text += ' ';
+    text += std::to_string(size == '1'   ? payload.U8()
+                           : size == '2' ? payload.LittleEndian<uint16_t>()
+                                         : payload.LittleEndian<int32_t>());
   }
   EXPECT_TRUE(payload.AtEnd()) << TagName(record.tag);
   return text;
@@ -81,7 +82,12 @@ std::string StoryTree(const NativeRecords& records) {
     }
     const std::string text = std::string(TagName(tag).substr(3)) + Fields(records, i);
     const bool fits = tree.size() - tree.rfind('\n') + text.size() < kLineLength;
-    tree += (lineIsShared && !isParent && fits ? ", " : "\n" + std::string(2 * depth, ' ')) + text;
+    if (lineIsShared && !isParent && fits) {
+      tree += ", ";
+    } else {
+      tree.append(1, '\n').append(2 * depth, ' ');
+    }
+    tree += text;
     lineIsShared = !isParent;
     if (isParent) ++depth, ++i;
   }

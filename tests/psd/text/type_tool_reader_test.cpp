@@ -19,7 +19,8 @@ std::string Outline(const LayerTextRecord& record) {
   std::string outline;
   for (const TextElement& element : record.elements) {
     if (element.type == TextElementType::LineStart) {
-      outline += "<" + std::to_string(element.leading) + ">";
+      outline += '<';
+      outline += std::to_string(element.leading) + ">";
     } else if (element.type == TextElementType::Run) {
       outline += "[" + element.family + "]";
     } else {
