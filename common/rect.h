@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace stratify {
 
@@ -16,6 +18,15 @@ struct Rect {
   int64_t Height() const { return int64_t{bottom} - top; }
 
   bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
+
+  // Nothing when an edge would no longer fit its 32 bits.
+  std::optional<Rect> Moved(int64_t dx, int64_t dy) const {
+    for (int64_t edge : {left + dx, top + dy, right + dx, bottom + dy}) {
+      if (!std::in_range<int32_t>(edge)) return std::nullopt;
+    }
+    return Rect{static_cast<int32_t>(left + dx), static_cast<int32_t>(top + dy),
+                static_cast<int32_t>(right + dx), static_cast<int32_t>(bottom + dy)};
+  }
 
   bool operator==(const Rect&) const = default;
 };

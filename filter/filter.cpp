@@ -7,6 +7,7 @@
 #include "filter/error_reporting.h"
 #include "filter/export_configuration.h"
 #include "filter/export_dialog.h"
+#include "filter/export_driver.h"
 #include "filter/option_list.h"
 #include "native/conversion_dpi.h"
 #include "psd/format.h"
@@ -75,7 +76,10 @@ HRESULT CFilter::PrepareExport(BSTR pathAndOptions, BSTR* configuration) {
 HRESULT CFilter::Export(const char16_t* path, IStream* input, uint32_t) {
   return GuardHostCall([&] {
     if (!path || !input) return E_POINTER;
-    return E_NOTIMPL;
+    const std::unique_ptr<CImporter> importer = CreateImporter();
+    if (!importer) throw CBException(ErrOutOfMemory);
+    if (!importer->OpenStream(input)) return E_FAIL;
+    return ExportPsd(*importer, path, cropToVisible_);
   });
 }
 

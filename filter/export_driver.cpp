@@ -1,0 +1,106 @@
+#include "filter/export_driver.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "filter/export_record_handler.h"
+#include "filter/layer_groups.h"
+#include "native/conversion_dpi.h"
+#include "platform/numeric.h"
+#include "psd/writer.h"
+
+namespace stratify {
+namespace {
+
+// The handler, and with it every bitmap that no layer shows, is gone before the file is written.
+HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
+  ExportRecordHandler handler;
+  const bool whole =
+      importer.SetRecordCallback(&handler, NativeRecordCallback) && importer.ReadRecords();
+  if (FAILED(handler.HandlerResult())) return handler.HandlerResult();
+  if (!whole) throw CBException(ErrFileRead);
+  document = handler.TakeDocument();
+  return S_OK;
+}
+
+// Layers that share a bitmap go on sharing it.
+void ExpandPaletteBitmaps(std::span<PsdLayerRecord> layers) {
+  for (const PsdLayerRecord& layer : layers) {
+    const DibPtr indexed = layer.colourDib;
+    if (!indexed) continue;
+    DibPtr expanded;
+    ThrowIfError(ExpandPaletteDib(expanded, *indexed));
+    if (!expanded) continue;
+    for (PsdLayerRecord& other : layers) {
+      if (other.colourDib == indexed) other.colourDib = expanded;
+    }
+  }
+}
+
+// A layer with a bitmap knows best: where the stream states no page, it has the bitmap's size.
+Rect PageOf(std::span<const PsdLayerRecord> layers) {
+  const auto found =
+      std::ranges::find_if(layers, [](const auto& layer) { return layer.colourDib != nullptr; });
+  return (found != layers.end() ? *found : layers.front()).layerRect;
+}
+
+// Nothing when no layer has an area.
+std::optional<Rect> UnionOfPlacements(std::span<const PsdLayerRecord> layers) {
+  std::optional<Rect> all;
+  for (const PsdLayerRecord& layer : layers) {
+    const Rect& one = layer.placement;
+    if (one.IsEmpty()) continue;
+    if (!all) all = one;
+    all = Rect{std::min(all->left, one.left), std::min(all->top, one.top),
+               std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
+  }
+  return all;
+}
+
+void MoveText(LayerTextRecord& text, double dx, double dy) {
+  text.placementX = TruncateSaturated<int32_t>(text.placementX + dx);
+  text.placementY = TruncateSaturated<int32_t>(text.placementY + dy);
+  text.tx += dx;
+  text.ty += dy;
+}
+
+// Makes the top left corner of `bounds` the origin, and answers the new canvas.
+Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
+  const int64_t dx = -int64_t{bounds.left};
+  const int64_t dy = -int64_t{bounds.top};
+  for (PsdLayerRecord& layer : layers) {
+    layer.placement = FitOrThrow(layer.placement.Moved(dx, dy));
+    if (layer.kind == LayerKind::Text) MoveText(layer.textRecord, dx, dy);
+  }
+  return FitOrThrow(bounds.Moved(dx, dy));
+}
+
+std::vector<PsdLayerRecord> PrepareLayers(std::vector<PsdLayerRecord> layers, bool cropToVisible) {
+  if (layers.empty()) return layers;
+  const int32_t resolution = WholeResolution(ConversionDpi);
+  ExpandPaletteBitmaps(layers);
+  const std::optional<Rect> bounds = cropToVisible ? UnionOfPlacements(layers) : std::nullopt;
+  const Rect canvas = bounds ? CropTo(*bounds, layers) : PageOf(layers);
+
+  layers = BuildLayerGroups(std::move(layers));
+  for (PsdLayerRecord& layer : layers) {
+    layer.layerRect = canvas;
+    layer.resolution = resolution;
+  }
+  return layers;
+}
+
+}  // namespace
+
+HRESULT ExportPsd(CTrnImport& importer, const std::u16string& path, bool cropToVisible) {
+  ExportedDocument document;
+  if (const HRESULT result = ReadDocument(importer, document); FAILED(result)) return result;
+  const std::vector<PsdLayerRecord> layers =
+      PrepareLayers(std::move(document.layers), cropToVisible);
+  ThrowIfError(WritePsdFile(path, layers, document.thumbnail));
+  return S_OK;
+}
+
+}  // namespace stratify

@@ -1,0 +1,177 @@
+#include "filter/export_record_handler.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "common/file_memory.h"
+#include "filter/error_reporting.h"
+#include "native/conversion_dpi.h"
+#include "platform/numeric.h"
+#include "platform/unicode.h"
+
+namespace stratify {
+namespace {
+
+constexpr uint32_t kLayerVisible = 0x1;
+constexpr uint32_t kLayerLocked = 0x8;
+
+constexpr size_t kMaxNameUnits = 255;
+constexpr int kBitmapObjectCorners = 4;
+
+// A bitmap that lies further right or down than this many pixels is placed at 0.
+constexpr int64_t kMaxCoordinate = 50000;
+
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+
+// The next field, or `otherwise` when the record is too short for it.
+template <typename Value>
+Value FieldOr(CTarnFileRecord& record, bool (CTarnFileRecord::*read)(Value&), Value otherwise = 0) {
+  Value value = otherwise;
+  return (record.*read)(value) ? value : otherwise;
+}
+
+// A longer name is cut.
+std::u16string ReadName(BastionFileRecord& record) {
+  std::array<char16_t, kMaxNameUnits + 1> units{};
+  ReadRecordUtf16String(record, units);
+  const std::u16string_view name(units.begin(), std::ranges::find(units, u'\0'));
+  return std::u16string(CutUtf16(name, kMaxNameUnits));
+}
+
+int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }
+
+int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 0 : coordinate; }
+
+void OnDocumentResolution(BastionFileRecord& record) {
+  const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi);
+  WholeResolution(dpi);  // A resolution that is refused must not outlive this export.
+  ConversionDpi = dpi;
+}
+
+}  // namespace
+
+int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t>(dpi + 0.5)); }
+
+HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
+  try {
+    Dispatch(record);
+  } catch (...) {
+    handlerResult_ = ReportCurrentException();
+  }
+  return handlerResult_;
+}
+
+void ExportRecordHandler::Dispatch(BastionFileRecord& record) {
+  switch (record.GetTag()) {
+    case TagDocumentResolution:
+      return OnDocumentResolution(record);
+    case TagPageInfo:
+      return OnPageInfo(record);
+    case TagThumbnail:
+      return document_.thumbnail.assign(record.GetBuffer().begin(), record.GetBuffer().end());
+    case TagLayerDetails:
+    case TagLayerDetailsAlt:
+    case TagLayerDetails32:
+      return OnLayerDetails(record);
+    case TagBitmapPng:
+      return OnBitmapPng(record);
+    case TagBitmapObject:
+      return OnBitmapObject(record);
+    case TagFlatTransparency:
+      return OnFlatTransparency(record);
+    case TagTextStory:
+    case TagTextStoryMatrix:
+      return OnTextStory();
+    case TagDown:
+      belowBitmapObject_ = bitmapObjectSeen_;
+      return;
+    case TagUp:
+      bitmapObjectSeen_ = belowBitmapObject_ = false;
+      return;
+    default:
+      return;
+  }
+}
+
+void ExportRecordHandler::OnPageInfo(BastionFileRecord& record) {
+  uint32_t millipoints = 0;
+  if (record.ReadUInt32(millipoints)) pageWidth_ = ToPixels(millipoints);
+  if (record.ReadUInt32(millipoints)) pageHeight_ = ToPixels(millipoints);
+}
+
+void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
+  if (document_.layers.size() == kMaxExportLayers) throw CBException(ErrInvalidParameter);
+  const uint32_t flags = record.GetTag() == TagLayerDetails32
+                             ? FieldOr(record, &CTarnFileRecord::ReadUInt32)
+                             : FieldOr(record, &CTarnFileRecord::ReadByte);
+  const bool visible = flags & kLayerVisible;
+  document_.layers.push_back({.layerRect = {0, 0, pageWidth_, pageHeight_},
+                              .name = ReadName(record),
+                              .opacity = kOpaque,
+                              .kind = LayerKind::Pixel,
+                              .hidden = !visible,
+                              .visible = visible,
+                              .locked = (flags & kLayerLocked) != 0});
+}
+
+void ExportRecordHandler::OnBitmapPng(const BastionFileRecord& record) {
+  const std::span<const uint8_t> payload = record.GetBuffer();
+  // The bitmap's name, which no layer takes, stands before the PNG file.
+  const std::span png(std::ranges::search(payload, kPngSignature).begin(), payload.end());
+  BitmapEntry& entry = bitmaps_[record.GetRecordNumber()];
+  const BErrorCode error = ErrorCodeOf([&] {
+    CFileMemory file;
+    file.Attach(png.data(), png.size());
+    file.Open(OpenMode::Read);
+    entry.bitmap = DecodePngBitmap(file);
+  });
+  if (error == ErrOutOfMemory) entry.error = error;
+}
+
+void ExportRecordHandler::OnBitmapObject(BastionFileRecord& record) {
+  PsdLayerRecord* layer = CurrentLayer();
+  if (!layer || layer->kind == LayerKind::Text) return;
+  std::array<Coord, kBitmapObjectCorners> corners{};  // Clockwise from the top left.
+  for (Coord& corner : corners) record.ReadCoord(corner);
+  const auto found = bitmaps_.find(FieldOr(record, &CTarnFileRecord::ReadInt32));
+  if (found == bitmaps_.end()) return;
+  if (!found->second.bitmap) throw CBException(found->second.error);
+  const PngBitmap& bitmap = *found->second.bitmap;
+
+  bitmapObjectSeen_ = true;
+  layer->colourDib = bitmap.colour;
+  layer->transparencyDib = bitmap.transparency;
+  layer->opacity = kOpaque;
+  layer->blendMode = BlendMode::Normal;
+
+  const Rect size{0, 0, bitmap.colour->Width(), bitmap.colour->Height()};
+  layer->layerRect = {0, 0, pageWidth_ != 0 ? pageWidth_ : size.right,
+                      pageHeight_ != 0 ? pageHeight_ : size.bottom};
+  const int64_t left = ToPixels(corners[0].x);
+  const int64_t top = int64_t{pageHeight_} - ToPixels(corners[0].y);
+  layer->placement = FitOrThrow(size.Moved(ZeroIfFarOut(left), ZeroIfFarOut(top)));
+}
+
+void ExportRecordHandler::OnFlatTransparency(BastionFileRecord& record) {
+  if (!belowBitmapObject_) return;
+  PsdLayerRecord& layer = *CurrentLayer();
+  layer.opacity = kOpaque - FieldOr(record, &CTarnFileRecord::ReadByte);
+}
+
+void ExportRecordHandler::OnTextStory() {
+  PsdLayerRecord* layer = CurrentLayer();
+  if (!layer || !layer->engineData.empty()) return;
+  layer->kind = LayerKind::Text;
+}
+
+PsdLayerRecord* ExportRecordHandler::CurrentLayer() {
+  return document_.layers.empty() ? nullptr : &document_.layers.back();
+}
+
+int32_t NativeRecordCallback(void* context, BastionFileRecord& record) noexcept {
+  return context ? static_cast<ExportRecordHandler*>(context)->OnNativeRecord(record) : S_OK;
+}
+
+}  // namespace stratify
