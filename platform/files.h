@@ -52,6 +52,12 @@ class FileReplacement {
   std::filesystem::path::string_type temporary_;
 };
 
+// Makes one level. False when that fails, or when it is there already.
+bool MakeDirectory(const std::u16string& path);
+
+// Empty when the system cannot tell.
+std::u16string CurrentDirectory();
+
 // The last part of `path` with its extension, without drive or folders.
 std::u16string_view FileNameOf(std::u16string_view path) noexcept;
 

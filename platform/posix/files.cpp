@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <cerrno>
 #include <climits>
 #include <utility>
@@ -92,6 +94,15 @@ bool FileReplacement::Commit() noexcept {
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
   temporary_.clear();
   return true;
+}
+
+bool MakeDirectory(const std::u16string& path) {
+  return mkdir(Utf16ToUtf8(path).c_str(), ACCESSPERMS) == 0;
+}
+
+std::u16string CurrentDirectory() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? Utf8ToUtf16(path) : u"";
 }
 
 std::u16string_view FileNameOf(std::u16string_view path) noexcept {

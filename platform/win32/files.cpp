@@ -137,6 +137,17 @@ bool FileReplacement::Commit() noexcept {
   return true;
 }
 
+bool MakeDirectory(const std::u16string& path) {
+  return CreateDirectoryW(AsWide(path.c_str()), nullptr);
+}
+
+std::u16string CurrentDirectory() {
+  std::u16string path(GetCurrentDirectoryW(0, nullptr), u'\0');
+  const size_t length = GetCurrentDirectoryW(path.size(), AsWide(path.data()));
+  path.resize(length < path.size() ? length : 0);
+  return path;
+}
+
 std::u16string_view FileNameOf(std::u16string_view path) noexcept {
   const bool hasDrive = path.size() >= 2 && path[1] == u':';
   if (hasDrive) path.remove_prefix(2);

@@ -1,5 +1,7 @@
 #include "tests/support/bytes.h"
 
+#include <zlib.h>
+
 #include <string>
 
 namespace stratify {
@@ -19,6 +21,14 @@ Bytes BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 Bytes operator+(Bytes first, const Bytes& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
+}
+
+Bytes ZlibCompress(const Bytes& content) {
+  uLongf size = compressBound(content.size());
+  Bytes packed(size);
+  compress2(packed.data(), &size, content.data(), content.size(), Z_BEST_COMPRESSION);
+  packed.resize(size);
+  return packed;
 }
 
 }  // namespace stratify

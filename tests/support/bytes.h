@@ -19,4 +19,7 @@ inline Bytes BytesOf(std::span<const uint8_t> bytes) { return {bytes.begin(), by
 // Hex("01") + BytesOf("a") is the two joined.
 Bytes operator+(Bytes first, const Bytes& second);
 
+// Deflate data with zlib's header and checksum.
+Bytes ZlibCompress(const Bytes& content);
+
 }  // namespace stratify

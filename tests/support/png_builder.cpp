@@ -45,11 +45,7 @@ Bytes PngBuilder::ImageData() const {
       AppendRow(raw, rows[y], pass, width, depth * kChannelsOfType[static_cast<size_t>(type)]);
     }
   }
-  uLongf size = compressBound(raw.size());
-  Bytes packed(size);
-  compress2(packed.data(), &size, raw.data(), raw.size(), Z_BEST_COMPRESSION);
-  packed.resize(size);
-  return packed;
+  return ZlibCompress(raw);
 }
 
 Bytes PngBuilder::Build(uint32_t height, const Bytes& imageData) const {
