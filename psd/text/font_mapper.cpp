@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "common/errors.h"
 #include "common/file_memory.h"
+#include "common/resource_loader.h"
 #include "platform/code_page.h"
 
 namespace stratify {
@@ -94,10 +94,20 @@ std::u16string GuessPostScriptFromFamily(std::u16string_view family, bool bold, 
 
 CFontMapper LoadOwnMapper(FontMapMode mode) {
   CFontMapper mapper(mode);
+  mapper.LoadFromResource(OwnModule(), kFontMapId, kFontMapType);
   return mapper;
 }
 
 }  // namespace
+
+bool CFontMapper::LoadFromResource(ModuleHandle module, uint16_t id, const char* type) {
+  const auto data = LoadResourceData(module, id, type);
+  if (!data || data->empty()) return false;
+  CFileMemory stream;
+  stream.Attach(data->data(), data->size());
+  stream.Open(OpenMode::Read);
+  return LoadRecords(stream);
+}
 
 bool CFontMapper::LoadRecords(vcFile& stream) {
   bool anyUsable = false;

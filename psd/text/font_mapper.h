@@ -52,6 +52,7 @@ class CFontMapper {
   // Adds the records of a font map; of those with the same key the first counts. False when there
   // is no map to read or it has no usable record. A map that ends early throws ErrFileRead, and the
   // records before its end stay.
+  bool LoadFromResource(ModuleHandle module, uint16_t id, const char* type);
   bool LoadRecords(vcFile& stream);
 
   FontFace PostScriptToFamily(std::u16string_view name) const;

@@ -82,9 +82,29 @@ TEST(FontMapper, LooksUpTheFirstRecordOfAKeyInItsOwnDirectionOnly) {
 
 TEST(FontMapper, CopesWithMapsThatAreMissingUselessOrCutShort) {
   CFontMapper mapper(ByPostScript);
+  EXPECT_FALSE(mapper.LoadFromResource(OwnModule(), kFontMapId + 1, kFontMapType));
   EXPECT_FALSE(Load(mapper, {{u"Nameless", u""}}, 1));
   EXPECT_EQ(ErrorCodeOf([&] { Load(mapper, {{u"Kept", u"K"}}, 2); }), ErrFileRead);
   EXPECT_EQ(mapper.PostScriptToFamily(u"K"), FontFace{u"Kept"});
+}
+
+TEST(FontMapper, KnowsTheBuiltInFacesBothWays) {
+  const Names cases[] = {
+      {u"ArialMT", {u"Arial"}},
+      {u"Arial-BoldMT", {u"Arial", true, false}},
+      {u"Arial-ItalicMT", {u"Arial", false, true}},
+      {u"Arial-BoldItalicMT", {u"Arial", true, true}},
+      {u"Arial-Black", {u"Arial Black"}},
+      {u"TimesNewRomanPSMT", {u"Times New Roman"}},
+      {u"MyriadPro-SemiboldIt", {u"Myriad Pro Light", true, true}},
+      {u"Ubuntu-BoldItalic", {u"Ubuntu", true, true}},
+  };
+  for (const auto& [postScript, face] : cases) {
+    EXPECT_EQ(SharedFontMapper(ByPostScript).PostScriptToFamily(postScript), face)
+        << Utf16ToUtf8(postScript);
+    EXPECT_EQ(SharedFontMapper(ByFamily).FamilyToPostScript(face.family, face.bold, face.italic),
+              postScript);
+  }
 }
 
 }  // namespace
