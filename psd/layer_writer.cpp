@@ -10,6 +10,8 @@
 #include "psd/channel_writer.h"
 #include "psd/format.h"
 #include "psd/text/block_keys.h"
+#include "psd/text/type_tool_block.h"
+#include "psd/text/type_tool_info.h"
 
 namespace stratify {
 namespace {
@@ -98,7 +100,17 @@ void WriteUnicodeName(vcFile& file, std::u16string_view name) {
   });
 }
 
+void WriteTextBlock(vcFile& file, const PsdLayerRecord& layer) {
+  if (!layer.engineData.empty()) {
+    WriteTypeToolBlock(file, layer.textRecord, layer.name, layer.engineData);
+  } else if (layer.textRecord.version == LayerTextRecord::kVersion) {
+    LayerTextRecord copy = layer.textRecord;
+    TypeToolInfo().Build(copy, file);
+  }
+}
+
 void WriteAdditionalInfo(vcFile& file, const PsdLayerRecord& layer) {
+  if (layer.kind == LayerKind::Text) WriteTextBlock(file, layer);
   if (layer.kind == LayerKind::Pixel && layer.sectionType != SectionType::None) {
     WriteSectionDivider(file, layer.sectionType);
   }

@@ -71,6 +71,9 @@ struct LayerTextRecord {
 
   // Whether building a 'tySh' block leaves `elements` alone rather than clearing it.
   bool keepElements = false;
+
+  // The transform in the order in which both type-tool blocks store it.
+  std::array<double, 6> BlockTransform() const { return {xx, xy, yx, yy, tx, ty}; }
 };
 
 // Appends `count` blank items, at least one, and answers the first of them.

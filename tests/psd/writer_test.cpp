@@ -133,6 +133,29 @@ TEST(PsdWriter, GivesAGroupRecordADividerAndEmptyChannelsTheirCompression) {
                 BytesOf("8BIMpass8BIMluni") + Hex("0000000A 00000003 0065 006E 0064") + Bytes(8));
 }
 
+TEST(PsdWriter, PutsTheTextBlockBetweenTheTwoNames) {
+  const struct {
+    LayerKind kind;
+    Bytes engineData;
+    uint32_t version;
+    const char* block;
+  } cases[] = {
+      {LayerKind::Text, BytesOf("<<>>"), 1, "8BIMTySh"},
+      {LayerKind::Text, {}, 1, "8BIMtySh"},
+      {LayerKind::Text, {}, 0, "8BIMluni"},
+      {LayerKind::Pixel, BytesOf("<<>>"), 1, "8BIMluni"},
+  };
+  for (const auto& c : cases) {
+    PsdLayerRecord layer = EmptyLayer();
+    layer.kind = c.kind;
+    layer.engineData = c.engineData;
+    layer.textRecord.version = c.version;
+    const Bytes info = Written({layer}).layerInfo;
+    EXPECT_TRUE(Holds(info, Hex("01410000") + BytesOf(c.block))) << c.block;
+    EXPECT_TRUE(Holds(info, BytesOf("8BIMluni"))) << c.block;
+  }
+}
+
 TEST(PsdWriter, MakesALayerWithoutTransparencyOpaque) {
   const Bytes layerInfo = Written({LayerOf(MakeDib(10, 2, 24))}).layerInfo;
   EXPECT_TRUE(Holds(layerInfo, Hex("0004 FFFF0000000A")));
