@@ -25,13 +25,6 @@ constexpr int64_t kMaxCoordinate = 50000;
 
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
-// The next field, or `otherwise` when the record is too short for it.
-template <typename Value>
-Value FieldOr(CTarnFileRecord& record, bool (CTarnFileRecord::*read)(Value&), Value otherwise = 0) {
-  Value value = otherwise;
-  return (record.*read)(value) ? value : otherwise;
-}
-
 // A longer name is cut.
 std::u16string ReadName(BastionFileRecord& record) {
   std::array<char16_t, kMaxNameUnits + 1> units{};

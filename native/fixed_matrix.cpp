@@ -16,8 +16,6 @@ constexpr Fixed16 kFixedPi{205887};
 
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(value); }
 
-double ToDouble(Fixed16 value) { return static_cast<double>(value.raw) / kFixedOne.raw; }
-
 double Radians(Fixed16 degrees) { return ToDouble(degrees) / kHalfTurnDegrees * std::numbers::pi; }
 
 Fixed16 Degrees(Fixed16 radians) {

@@ -21,6 +21,8 @@ inline constexpr Fixed16 kFixedOne{0x10000};
 // 0 for NaN.
 Fixed16 ToFixed16(double value);
 
+constexpr double ToDouble(Fixed16 value) { return static_cast<double>(value.raw) / kFixedOne.raw; }
+
 // The product, halves going up. It wraps where it does not fit.
 Fixed16 operator*(Fixed16 x, Fixed16 y);
 

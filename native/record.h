@@ -208,6 +208,13 @@ class BastionFileRecord : public CTarnFileRecord {
   Coord origin_;
 };
 
+// The next field, or `otherwise` when the record is too short for it.
+template <typename Value>
+Value FieldOr(CTarnFileRecord& record, bool (CTarnFileRecord::*read)(Value&), Value otherwise = 0) {
+  Value value = otherwise;
+  return (record.*read)(value) ? value : otherwise;
+}
+
 // Reads a UTF-16 name with its zero unit into `name`. False when the record ends or `name` fills
 // first; it then holds the units read and no terminator.
 bool ReadRecordUtf16String(CTarnFileRecord& record, std::span<char16_t> name);

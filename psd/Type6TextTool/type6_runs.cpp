@@ -6,16 +6,15 @@
 
 #include "native/story_records.h"
 #include "platform/numeric.h"
+#include "psd/Type6TextTool/engine_codes.h"
 
 namespace stratify {
 namespace {
 
-// The values of "FontCaps", of "FontBaseline" and of a colour's "Type".
+// The values of "FontCaps" and of a colour's "Type".
 enum class Caps { Small = 1, All = 2 };
-enum class Baseline { Superscript = 1, Subscript = 2 };
 enum class ColourType { Rgb = 1, Cmyk = 2 };
 
-constexpr char16_t kLineBreak = u'\x03';
 constexpr double kSmallCapsScale = 0.66;
 constexpr double kLeastPlainRatio = 0.999999999;
 constexpr double kGreatestPlainRatio = 1.00000001;
@@ -124,9 +123,9 @@ class RunWriter {
     if (font.italic || Flag("FauxItalic")) writer_.Write(TagItalic);
     if (Flag("Underline")) writer_.Write(TagUnderline);
     if (Flag("Strikethrough")) writer_.Write(TagStrikethrough);
-    const Baseline baseline = ChoiceOf<Baseline>(style_.GetMember("FontBaseline"));
-    if (baseline == Baseline::Superscript) writer_.Write(TagSuperscript);
-    if (baseline == Baseline::Subscript) writer_.Write(TagSubscript);
+    const FontBaseline baseline = ChoiceOf<FontBaseline>(style_.GetMember("FontBaseline"));
+    if (baseline == FontBaseline::Superscript) writer_.Write(TagSuperscript);
+    if (baseline == FontBaseline::Subscript) writer_.Write(TagSubscript);
   }
 
   void EmitTracking() {

@@ -1,6 +1,7 @@
 #include "psd/text/engine_value.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/byte_order.h"
 #include "psd/text/engine_container.h"
@@ -63,6 +64,11 @@ Obj Obj::AppendNumber(double number, bool isInteger) {
 Obj Obj::AppendDict() { return Append(NewDict()); }
 
 Obj Obj::AppendRawString(std::string_view literal) { return Append(MakeRawString(literal)); }
+
+void Obj::GenerateDicts(size_t count, std::function<Obj(size_t)> dictAt) {
+  if (Type() != ObjType::Array) return;
+  container_->generator = std::make_unique<DictGenerator>(DictGenerator{count, std::move(dictAt)});
+}
 
 Obj Obj::SetNumberMember(std::string_view key, double number, bool isInteger) {
   return Put(key, MakeNumber(number, isInteger));

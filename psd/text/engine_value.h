@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -59,6 +60,10 @@ class Obj {
   Obj AppendDict();
   // `literal` is what stands between the parentheses, unescaped. An odd last byte is dropped.
   Obj AppendRawString(std::string_view literal);
+
+  // Has an array written as `count` dictionaries in place of its elements. Each is asked of
+  // `dictAt` when its turn comes, so a long array takes no memory. Only Write sees them.
+  void GenerateDicts(size_t count, std::function<Obj(size_t index)> dictAt);
 
   // These add or replace a member of a dictionary, and answer it. On anything else they do nothing.
   Obj SetNumberMember(std::string_view key, double number, bool isInteger);

@@ -44,19 +44,19 @@ bool IsScalar(const Obj& value) {
   return value.Type() != ObjType::Dict && value.Type() != ObjType::Array;
 }
 
-void WriteArray(vcFile& file, std::span<const Obj> elements, size_t depth) {
-  if (std::ranges::all_of(elements, IsScalar)) {
-    file.WriteText("[ ");
-    for (const Obj& element : elements) element.Write(file, depth);
-  } else {
-    file.WriteText("[");
-    for (const Obj& element : elements) {
-      Indent(file, depth + 1);
-      element.Write(file, depth + 1);
-      file.WriteText("\n");
-    }
-    Indent(file, depth);
+void WriteArray(vcFile& file, const ObjContainer& array, size_t depth) {
+  const DictGenerator* generator = array.generator.get();
+  const size_t count = generator ? generator->count : array.elements.size();
+  const bool oneLine = generator ? count == 0 : std::ranges::all_of(array.elements, IsScalar);
+
+  file.WriteText(oneLine ? "[ " : "[");
+  for (size_t i = 0; i < count; ++i) {
+    const Obj element = generator ? generator->dictAt(i) : array.elements[i];
+    if (!oneLine) Indent(file, depth + 1);
+    element.Write(file, depth + 1);
+    if (!oneLine) file.WriteText("\n");
   }
+  if (!oneLine) Indent(file, depth);
   file.WriteText("]");
 }
 
@@ -75,7 +75,7 @@ void Obj::Write(vcFile& file, size_t depth) const {
     case ObjType::Dict:
       return WriteDict(file, *container_, depth);
     case ObjType::Array:
-      return WriteArray(file, GetArray(), depth);
+      return WriteArray(file, *container_, depth);
   }
 }
 

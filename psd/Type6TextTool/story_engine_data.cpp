@@ -1,0 +1,133 @@
+#include "psd/Type6TextTool/story_engine_data.h"
+
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "common/byte_reader.h"
+#include "common/file_memory.h"
+#include "common/resource_loader.h"
+#include "psd/text/engine_reader.h"
+
+namespace stratify {
+namespace {
+
+constexpr char kTemplateType[] = "PSD6_DATA";
+constexpr uint16_t kStoryTemplateId = 204;
+constexpr uint16_t kStyleRunTemplateId = 206;
+
+constexpr int32_t kBoxShape = 1;
+
+constexpr std::string_view kParagraphTemplate = R"(<<
+  /ParagraphSheet <<
+    /DefaultStyleSheet 0
+    /Properties <<
+      /Justification 0 /FirstLineIndent 0.0 /StartIndent 0.0 /EndIndent 0.0
+      /SpaceBefore 0.0 /SpaceAfter 0.0 /AutoLeading 1.2 /LeadingType 0
+      /AutoHyphenate false /HyphenatedWordSize 6 /PreHyphen 2 /PostHyphen 2
+      /ConsecutiveHyphens 8 /Zone 36.0
+      /Hanging false /Burasagari false /KinsokuOrder 0 /EveryLineComposer false
+      /WordSpacing [ 0.8 1.0 1.33 ] /LetterSpacing [ 0.0 0.0 0.0 ] /GlyphSpacing [ 1.0 1.0 1.0 ]
+    >>
+  >>
+  /Adjustments << /Axis [ 1.0 0.0 1.0 ] /XY [ 0.0 0.0 ] >>
+>>)";
+
+Obj Parsed(std::span<const uint8_t> text) {
+  AdobeDictProcessor reader;
+  reader.SetInput(text);
+  if (!reader.Parse()) throw CBException(ErrTextTemplate);
+  return reader.Root();
+}
+
+// Each Fill sets every member that can differ between entries, so one dictionary serves for all.
+
+void Fill(Obj entry, const ParagraphEntry& paragraph) {
+  const Obj properties = entry.Find({"ParagraphSheet", "Properties"});
+  const double firstLineIndent = paragraph.firstLineIndent.value_or(paragraph.startIndent);
+  properties.GetMember("Justification").SetInteger(static_cast<int32_t>(paragraph.justification));
+  properties.GetMember("FirstLineIndent").SetReal(firstLineIndent - paragraph.startIndent);
+  properties.GetMember("StartIndent").SetReal(paragraph.startIndent);
+  properties.GetMember("EndIndent").SetReal(paragraph.endIndent);
+  properties.GetMember("SpaceBefore").SetReal(paragraph.spaceBefore);
+  properties.GetMember("SpaceAfter").SetReal(paragraph.spaceAfter);
+}
+
+void Fill(Obj entry, const StyleRunEntry& run) {
+  Obj data = entry.Find({"StyleSheet", "StyleSheetData"});
+  data.GetMember("Font").SetInteger(run.font);
+  data.GetMember("FontSize").SetReal(run.fontSize);
+  data.GetMember("Underline").SetBool(run.underline);
+  data.GetMember("Strikethrough").SetBool(run.strikethrough);
+  data.GetMember("FontBaseline").SetInteger(static_cast<int32_t>(run.baseline));
+  data.GetMember("BaselineShift").SetReal(run.baselineShift);
+  data.GetMember("HorizontalScale").SetReal(run.horizontalScale);
+  data.GetMember("Tracking").SetInteger(run.tracking);
+  data.GetMember("Kerning").SetInteger(run.kerning);
+  data.GetMember("AutoLeading").SetBool(!run.leading);
+  data.SetNumberMember("Leading", run.leading.value_or(0), run.leading ? kReal : kInteger);
+
+  const Obj alphaAndRgb = data.Find({"FillColor", "Values"});
+  for (const int component : {0, 1, 2}) {
+    alphaAndRgb.GetElement(1 + component).SetReal((run.colour >> 8 * component & 0xFF) / 255.0);
+  }
+}
+
+void Fill(Obj entry, const FontSetEntry& font) {
+  entry.SetStringMember("Name", font.name);
+  entry.SetNumberMember("Script", 0, kInteger);
+  entry.SetNumberMember("FontType", static_cast<int32_t>(font.type), kInteger);
+  entry.SetNumberMember("Synthetic", 0, kInteger);
+}
+
+// `items` must outlive the writing of `array`.
+template <typename Item>
+void SetEntries(Obj array, const std::vector<Item>& items, Obj entry) {
+  array.GenerateDicts(items.size(), [&items, entry](size_t index) {
+    Fill(entry, items[index]);
+    return entry;
+  });
+}
+
+template <typename Run>
+void SetRuns(Obj runDict, const std::vector<Run>& runs, Obj entry) {
+  SetEntries(runDict.GetMember("RunArray"), runs, entry);
+  Obj lengths = runDict.GetMember("RunLengthArray");
+  for (const Run& run : runs) lengths.AppendNumber(run.length, kInteger);
+}
+
+void MakeBox(Obj shape, const BoxBounds& box) {
+  Obj cookie = shape.Find({"Cookie", "Photoshop"});
+  for (const Obj& part : {shape, cookie, cookie.GetMember("Base")}) {
+    part.GetMember("ShapeType").SetInteger(kBoxShape);
+  }
+  Obj bounds = cookie.NewArrayMember("BoxBounds");
+  for (const double edge : {0.0, 0.0, box.width, box.height}) bounds.AppendNumber(edge, kReal);
+}
+
+}  // namespace
+
+std::optional<TextTemplates> LoadTextTemplates() {
+  auto story = LoadResourceCopy(kStoryTemplateId, kTemplateType);
+  auto styleRun = LoadResourceCopy(kStyleRunTemplateId, kTemplateType);
+  if (!story || !styleRun) return std::nullopt;
+  return TextTemplates{std::move(*story), std::move(*styleRun)};
+}
+
+std::vector<uint8_t> MakeEngineData(const ExportStory& story, const TextTemplates& templates) {
+  const Obj root = Parsed(templates.story);
+  const Obj engine = root.GetMember("EngineDict");
+  engine.Find({"Editor", "Text"}).SetText(story.Text());
+  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(),
+          Parsed(AsBytes(kParagraphTemplate)));
+  SetRuns(engine.GetMember("StyleRun"), story.Runs(), Parsed(templates.styleRun));
+  SetEntries(root.Find({"ResourceDict", "FontSet"}), story.Fonts(), Obj::NewDict());
+  if (story.Box())
+    MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());
+
+  CFileMemory file(OpenMode::Create);
+  root.Write(file, 0);
+  return {file.Contents().begin(), file.Contents().end()};
+}
+
+}  // namespace stratify

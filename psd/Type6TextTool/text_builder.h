@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "native/record.h"
+#include "psd/Type6TextTool/attr_stack.h"
+#include "psd/Type6TextTool/export_story.h"
+#include "psd/Type6TextTool/story_engine_data.h"
+#include "psd/layer_record.h"
+
+namespace stratify {
+
+// Turns the host's text stories into the EngineData and the text placement of layers, a record at
+// a time. Fonts and colours defined in one story serve the later ones, so each export needs a
+// builder of its own. Fields that a record lacks count as zero.
+class Type6TextBuilder {
+ public:
+  // Must have succeeded before the first story. False when the module lacks a template.
+  bool LoadTemplates();
+
+  // The page's offset in millipoints, which a TagTextOrigin includes in both its coordinates.
+  void SetPageOffset(int32_t offset) { pageOffset_ = offset; }
+
+  // The host's text option. EngineData has no place for it.
+  void SetOptionFlag(bool flag) { optionFlag_ = flag; }
+
+  // A story record starts a story and drops an unfinished one; the TagUp that closes its level
+  // gives `layer` its EngineData. Other records count only between the two. Throws when memory
+  // runs out.
+  void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
+
+ private:
+  struct Attributes {
+    StyleRunEntry style{};              // Those that a run takes as they are.
+    std::optional<int32_t> typeface{};  // A key of `fontFaces_`.
+    bool bold = false;
+    bool italic = false;
+    int32_t kern = 0;
+    bool emUnits = false;  // Kern and tracking are thousandths of an em, not of the width of "M".
+  };
+
+  // All that starts clean with each story.
+  struct StoryState {
+    ExportStory content;
+    AttrStack<Attributes> attributes;
+    std::vector<NativeTag> levelTags;  // For each open level, the record that it belongs to.
+    NativeTag previousTag = TagUp;
+    std::u16string pendingText;  // Waits for the attributes in the level below its record.
+    double kernTotal = 0.0;      // Waits for the next run.
+    std::optional<double> leading;
+    double boxWidth = 0.0;
+    bool areaText = false;
+  };
+
+  void Reset();
+  void BeginStory(PsdLayerRecord& layer, BastionFileRecord& record);
+  void FinishStory(PsdLayerRecord& layer);
+
+  void CompletePreviousRecord();
+  void OpenLevel();
+  void CloseLevel(PsdLayerRecord& layer);
+  bool InLevelOf(NativeTag tag) const;
+
+  // Each passes over the records that are not of its kind.
+  void OnDefinition(BastionFileRecord& record);
+  void OnLayout(PsdLayerRecord& layer, BastionFileRecord& record);
+  void OnText(BastionFileRecord& record);
+  void OnParagraphAttribute(BastionFileRecord& record);
+  void OnFontAttribute(BastionFileRecord& record);
+  void OnSpacingAttribute(BastionFileRecord& record);
+
+  std::optional<int32_t> CloseTextRun(bool closingLevel);
+  void FlushTextRun();
+  void AddBreak(char16_t unit);
+  void AddStyleRunEntry(std::u16string_view text);
+  void AccumulateKern();
+  double ToEmUnits(int32_t value) const;
+
+  std::optional<TextTemplates> templates_;
+  int32_t pageOffset_ = 0;
+  bool optionFlag_ = false;
+  std::map<int32_t, std::u16string> fontFaces_;  // By the number of the defining record.
+  std::map<int32_t, uint32_t> colours_;          // Likewise.
+  std::optional<StoryState> story_;
+};
+
+}  // namespace stratify

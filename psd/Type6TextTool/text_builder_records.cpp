@@ -1,0 +1,214 @@
+// What each record inside a story does to the builder.
+
+#include <array>
+
+#include "native/conversion_dpi.h"
+#include "psd/Type6TextTool/text_builder.h"
+
+namespace stratify {
+namespace {
+
+constexpr size_t kFontNameCapacity = 512;
+
+int32_t NextInt32(BastionFileRecord& record) {
+  return FieldOr(record, &CTarnFileRecord::ReadInt32);
+}
+
+uint8_t NextByte(BastionFileRecord& record) { return FieldOr(record, &CTarnFileRecord::ReadByte); }
+
+double NextPixels(BastionFileRecord& record) { return MillipointsToPixels(NextInt32(record)); }
+
+double NextUnsignedPixels(BastionFileRecord& record) {
+  return MillipointsToPixels(FieldOr(record, &CTarnFileRecord::ReadUInt32));
+}
+
+uint32_t NextColour(BastionFileRecord& record) {
+  uint32_t colour = 0;
+  for (const int shift : {0, 8, 16}) colour |= NextByte(record) << shift;
+  return colour;
+}
+
+// The second of a font definition's two names; nothing when either is too long or has no end.
+std::optional<std::u16string> ReadFaceName(BastionFileRecord& record) {
+  std::array<char16_t, kFontNameCapacity> name;
+  if (!ReadRecordUtf16String(record, name)) return std::nullopt;
+  if (!ReadRecordUtf16String(record, name)) return std::nullopt;
+  return name.data();
+}
+
+std::u16string ReadUnits(BastionFileRecord& record, size_t count) {
+  std::u16string units(count, u'\0');
+  ReadRecordUtf16String(record, units);
+  return units;
+}
+
+}  // namespace
+
+void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
+  switch (record.GetTag()) {
+    case TagRgbColour:
+    case TagExtendedColour:
+      colours_[record.GetRecordNumber()] = NextColour(record);
+      break;
+    case TagFontDefinition:
+    case TagFontDefinitionAlt:
+      if (const auto face = ReadFaceName(record)) fontFaces_[record.GetRecordNumber()] = *face;
+      break;
+    default:
+      break;
+  }
+}
+
+void Type6TextBuilder::OnLayout(PsdLayerRecord& layer, BastionFileRecord& record) {
+  const auto nextOnPage = [&] {
+    return MillipointsToPixels(static_cast<double>(NextInt32(record)) - pageOffset_);
+  };
+  switch (record.GetTag()) {
+    case TagTextBoxWidth:
+      story_->boxWidth = NextUnsignedPixels(record);
+      story_->areaText = NextByte(record) != 0;
+      break;
+    case TagTextBoxHeight:
+      if (!story_->areaText || story_->boxWidth == 0) break;
+      story_->content.SetBoxBounds({story_->boxWidth, NextUnsignedPixels(record)});
+      break;
+    case TagTextOrigin:
+      layer.textRecord.tx = nextOnPage();
+      layer.textRecord.ty = layer.layerRect.bottom - nextOnPage();
+      break;
+    case TagLineInfo: {
+      NextInt32(record);
+      NextInt32(record);
+      const double spacing = -NextPixels(record);
+      story_->leading = spacing != 0 ? std::optional(spacing) : std::nullopt;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Type6TextBuilder::OnText(BastionFileRecord& record) {
+  switch (record.GetTag()) {
+    case TagParagraph:
+      story_->content.OpenParagraph();
+      break;
+    case TagTextString:
+      story_->pendingText += ReadUnits(record, record.GetSize() / sizeof(char16_t));
+      break;
+    case TagTextChar:
+      story_->pendingText += ReadUnits(record, 1);
+      break;
+    case TagLineBreak:
+      AddBreak(kLineBreak);
+      break;
+    case TagParagraphEnd:
+      AddBreak(u'\r');
+      story_->content.EndParagraph();
+      break;
+    default:
+      break;
+  }
+}
+
+void Type6TextBuilder::OnParagraphAttribute(BastionFileRecord& record) {
+  ParagraphEntry* paragraph = story_->content.LastParagraph();
+  if (!paragraph) return;
+  switch (record.GetTag()) {
+    case TagAlignLeft:
+      paragraph->justification = Justification::Left;
+      break;
+    case TagAlignCentre:
+      paragraph->justification = Justification::Centre;
+      break;
+    case TagAlignRight:
+      paragraph->justification = Justification::Right;
+      break;
+    case TagAlignJustify:
+      paragraph->justification = Justification::Full;
+      break;
+    case TagStartIndent:
+      paragraph->startIndent += NextPixels(record);
+      break;
+    case TagFirstLineIndent:
+      paragraph->firstLineIndent = paragraph->firstLineIndent.value_or(0) + NextPixels(record);
+      break;
+    case TagEndIndent:
+      paragraph->endIndent += NextPixels(record);
+      break;
+    case TagSpaceBefore:
+      paragraph->spaceBefore += NextPixels(record);
+      break;
+    case TagSpaceAfter:
+      paragraph->spaceAfter += NextPixels(record);
+      break;
+    default:
+      break;
+  }
+}
+
+void Type6TextBuilder::OnFontAttribute(BastionFileRecord& record) {
+  Attributes& top = story_->attributes.Top();
+  switch (record.GetTag()) {
+    case TagTypeface:
+      if (const int32_t font = NextInt32(record); fontFaces_.contains(font)) top.typeface = font;
+      break;
+    case TagFontSize:
+      top.style.fontSize = NextUnsignedPixels(record);
+      break;
+    case TagBold:
+      top.bold = true;
+      break;
+    case TagItalic:
+      top.italic = true;
+      break;
+    case TagUnderline:
+      top.style.underline = true;
+      break;
+    case TagStrikethrough:
+      top.style.strikethrough = true;
+      break;
+    case TagColourRef:
+      if (const auto colour = colours_.find(NextInt32(record)); colour != colours_.end()) {
+        top.style.colour = colour->second;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// TagLineSpacing and TagLineSpacingRatio are not among these: the leading comes from TagLineInfo.
+void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
+  Attributes& top = story_->attributes.Top();
+  switch (record.GetTag()) {
+    case TagSuperscript:
+      top.style.baseline = FontBaseline::Superscript;
+      break;
+    case TagSubscript:
+      top.style.baseline = FontBaseline::Subscript;
+      break;
+    case TagBaselineShift:
+      top.style.baselineShift = NextPixels(record);
+      break;
+    case TagAspectRatio:
+      if (Fixed16 ratio; record.ReadFixed16(ratio) && ratio != kFixedOne) {
+        top.style.horizontalScale = ToDouble(ratio);
+      }
+      break;
+    case TagKern:
+      top.kern = NextInt32(record);
+      break;
+    case TagTracking:
+      top.style.tracking = NextInt32(record);
+      break;
+    case TagKernInEmUnits:
+    case TagTrackingInEmUnits:
+      top.emUnits = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace stratify

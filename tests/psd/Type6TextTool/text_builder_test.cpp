@@ -1,0 +1,486 @@
+#include "psd/Type6TextTool/text_builder.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <random>
+
+#include "common/byte_reader.h"
+#include "common/file_memory.h"
+#include "native/conversion_dpi.h"
+#include "platform/font_metrics.h"
+#include "psd/text/engine_reader.h"
+#include "tests/support/native_stream.h"
+
+namespace stratify {
+namespace {
+
+using namespace std::string_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const NativeRecord kStory{TagTextStory, Le32(36000) + Le32(72000) + Le32(1)};
+const NativeRecord kDown{TagDown}, kUp{TagUp}, kParagraph{TagParagraph}, kEnd{TagParagraphEnd};
+
+// The number of the first record inside a story.
+constexpr int32_t kFirst = 3;
+
+NativeRecord Text(std::u16string_view units) { return {TagTextString, LeUnits(units)}; }
+NativeRecord Value(NativeTag tag, int64_t value) { return {tag, Le32(value)}; }
+NativeRecord Kern(int32_t value) { return {TagKern, Le32(value) + Le32(0)}; }
+
+NativeRecord Font(std::u16string_view face) {
+  return {TagFontDefinition, LeName(u"Other") + LeName(face) + Bytes(10)};
+}
+
+// As it is written, with one blank between words and strings as plain ASCII.
+std::string Shown(const Obj& value) {
+  CFileMemory file(OpenMode::Create);
+  value.Write(file, 0);
+  std::string shown;
+  for (char c : AsText(file.Contents())) {
+    if (c == '\n' || c == '\t') c = ' ';
+    if (c == '\0' || c & 0x80 || (c == ' ' && (shown.empty() || shown.ends_with(' ')))) continue;
+    shown += c;
+  }
+  if (shown.ends_with(' ')) shown.pop_back();
+  return shown;
+}
+
+class TextBuilder : public testing::Test {
+ protected:
+  TextBuilder() {
+    ConversionDpi = 96;
+    EXPECT_TRUE(builder_.LoadTemplates());
+  }
+
+  void NewLayer() { layer_ = {.layerRect = {0, 0, 600, 500}, .kind = LayerKind::Text}; }
+
+  void Feed(const NativeRecords& records) {
+    for (const NativeRecord& plain : records) {
+      BastionFileRecord record(plain.tag, kVariableSize);
+      ASSERT_TRUE(record.Init() && (plain.payload.empty() || record.WriteBuffer(plain.payload)));
+      record.StartReading();
+      record.SetRecordNumber(++recordNumber_);
+      builder_.OnRecord(layer_, record);
+    }
+  }
+
+  // Builds a new layer from a story around `content`, and reads its EngineData.
+  void Build(const NativeRecords& content) {
+    NewLayer();
+    recordNumber_ = 0;
+    Feed({kStory, kDown});
+    Feed(content);
+    Feed({kUp});
+    ReadEngineData();
+  }
+
+  void ReadEngineData() {
+    AdobeDictProcessor reader;
+    reader.SetInput(layer_.engineData);
+    EXPECT_TRUE(reader.Parse());
+    root_ = reader.Root();
+  }
+
+  Obj StoryText() const { return root_.Find({"EngineDict", "Editor", "Text"}); }
+  Obj Runs(std::string_view kind) const { return root_.Find({"EngineDict", kind, "RunArray"}); }
+  Obj Lengths(std::string_view kind) const {
+    return root_.Find({"EngineDict", kind, "RunLengthArray"});
+  }
+  Obj Fonts() const { return root_.Find({"ResourceDict", "FontSet"}); }
+
+  // One member of every style run, joined by commas.
+  std::string Styles(std::string_view key) const {
+    return Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", key});
+  }
+
+  std::string Paragraphs(std::string_view key) const {
+    return Column(Runs("ParagraphRun"), {"ParagraphSheet", "Properties", key});
+  }
+
+  static std::string Column(const Obj& array, std::initializer_list<std::string_view> path) {
+    std::string all;
+    for (const Obj& entry : array.GetArray())
+      all += (all.empty() ? "" : ", ") + Shown(entry.Find(path));
+    return all;
+  }
+
+  Type6TextBuilder builder_;
+  PsdLayerRecord layer_;
+  int32_t recordNumber_ = 0;
+  Obj root_;
+};
+
+TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
+  Build({Font(u"Arial"), kParagraph, kDown, Text(u"AB"), kDown, Value(TagTypeface, kFirst),
+         Value(TagFontSize, 12000), kUp, kEnd, kUp});
+
+  const std::string adjustments = "/Adjustments << /Axis [ 1.0 0.0 1.0 ] /XY [ 0.0 0.0 ] >> ";
+  const std::string gridColour = "<< /Type 1 /Values [ 0.0 0.0 0.0 1.0 ] >> ";
+  const std::string black = "<< /Type 1 /Values [ 1.0 0.0 0.0 0.0 ] >> ";
+  const std::string properties =
+      "/AutoLeading 1.2 /Burasagari false /ConsecutiveHyphens 8 /EndIndent 0.0 "
+      "/EveryLineComposer false /FirstLineIndent 0.0 /GlyphSpacing [ 1.0 1.0 1.0 ] /Hanging false "
+      "/HyphenatedWordSize 6 /Justification 0 /KinsokuOrder 0 /LeadingType 0 "
+      "/LetterSpacing [ 0.0 0.0 0.0 ] /PostHyphen 2 /PreHyphen 2 /SpaceAfter 0.0 /SpaceBefore 0.0 "
+      "/StartIndent 0.0 /WordSpacing [ 0.8 1.0 1.33 ] /Zone 36.0 >> ";
+  const std::string styleEnd =
+      "/Ligatures true /NoBreak false /OutlineWidth 1.0 /Strikethrough false /StrokeColor " +
+      black +
+      "/StrokeFlag false /StyleRunAlignment 2 /Tracking 0 /Tsume 0.0 /Underline false "
+      "/VerticalScale 1.0 /YUnderline 1 >> ";
+  // clang-format off
+  EXPECT_EQ(Shown(root_),
+      "<< /EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
+      "/GridInfo << /AlignLineHeightToGridFlags false /GridColor " + gridColour +
+        "/GridIsOn false /GridLeading 22.0 /GridLeadingFillColor " + gridColour +
+        "/GridSize 18.0 /ShowGrid false >> "
+      "/ParagraphRun << /DefaultRunData << " + adjustments +
+        "/ParagraphSheet << /DefaultStyleSheet 0 /Properties << >> >> >> /IsJoinable 1 "
+        "/RunArray [ << " + adjustments + "/ParagraphSheet << /DefaultStyleSheet 0 "
+          "/Properties << /AutoHyphenate false " + properties + ">> >> ] /RunLengthArray [ 3 ] >> "
+      "/Rendered << /Shapes << /Children [ << /Cookie << /Photoshop << /Base << /ShapeType 0 "
+        "/TransformPoint0 [ 1.0 0.0 ] /TransformPoint1 [ 0.0 1.0 ] /TransformPoint2 [ 0.0 0.0 ] >> "
+        "/PointBase [ 0.0 0.0 ] /ShapeType 0 >> >> /Lines << /Children [ ] /WritingDirection 0 >> "
+        "/Procession 0 /ShapeType 0 >> ] /WritingDirection 0 >> /Version 1 >> "
+      "/StyleRun << /DefaultRunData << /StyleSheet << /StyleSheetData << >> >> >> /IsJoinable 2 "
+        "/RunArray [ << /StyleSheet << /StyleSheetData << /AutoKerning true /AutoLeading true "
+          "/BaselineDirection 1 /BaselineShift 0.0 /DLigatures false /FauxBold false "
+          "/FauxItalic false /FillColor " + black + "/FillFirst false /FillFlag true /Font 0 "
+          "/FontBaseline 0 /FontCaps 0 /FontSize 16.0 /HorizontalScale 1.0 /Kerning 0 /Language 0 "
+          "/Leading 0 " + styleEnd + ">> >> ] /RunLengthArray [ 3 ] >> "
+      "/UseFractionalGlyphWidths true >> "
+      "/ResourceDict << /FontSet [ << /FontType 1 /Name (ArialMT) /Script 0 /Synthetic 0 >> "
+        "<< /FontType 0 /Name (AdobeInvisFont) /Script 0 /Synthetic 0 >> ] "
+      "/MojiKumiSet [ << /InternalName (Photoshop6MojiKumiSet1) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
+      "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
+        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
+      "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
+        "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
+        "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
+        "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
+        "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
+        "/Leading 0.0 " + styleEnd + ">> ] "
+      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
+      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> >>");
+  // clang-format on
+}
+
+TEST_F(TextBuilder, PlacesTheStoryFromTheTopOfThePage) {
+  const Bytes anchor = Le32(36450) + Le32(72450) + Le32(0);  // 48.6 and 96.6 pixels.
+  const LayerTextRecord& text = layer_.textRecord;
+  NewLayer();
+  Feed({{TagTextStory, anchor}});
+  EXPECT_THAT(text.BlockTransform(), ElementsAre(1, 0, 0, 1, 48, 404));
+  EXPECT_FALSE(std::signbit(text.xy) || std::signbit(text.yx));
+  EXPECT_TRUE(text.version == 1 && text.antiAlias && text.fromExport && text.keepElements);
+
+  Feed({{TagTextStoryMatrix,
+         Le32(0x20000) + Le32(0x8000) + Le32(-0x4000) + Le32(0x30000) + anchor}});
+  EXPECT_THAT(text.BlockTransform(), ElementsAre(2, -0.5, 0.25, 3, 48.6, 500 - 96.6));
+
+  builder_.SetPageOffset(750);
+  Feed({{TagTextOrigin, Le32(1875) + Le32(8250)}});
+  EXPECT_THAT(text.BlockTransform(), ElementsAre(2, -0.5, 0.25, 3, 1.5, 490));
+  EXPECT_EQ(text.placementX, 49);
+  EXPECT_EQ(text.placementY, 404);
+}
+
+TEST_F(TextBuilder, OnlyAreaTextWithAWidthGetsABox) {
+  const auto shapeOf = [&](int32_t width, uint8_t area) {
+    Build({{TagTextBoxWidth, Le32(width) + Bytes{area}}, Value(TagTextBoxHeight, 37875)});
+    return root_.Find({"EngineDict", "Rendered", "Shapes", "Children"}).GetElement(0);
+  };
+  const Obj box = shapeOf(75000, 1);
+  EXPECT_EQ(Shown(box.GetMember("ShapeType")), "1");
+  EXPECT_THAT(Shown(box), HasSubstr("/Base << /ShapeType 1 "));
+  EXPECT_THAT(Shown(box),
+              HasSubstr("/BoxBounds [ 0.0 0.0 100.0 50.5 ] /PointBase [ 0.0 0.0 ] /ShapeType 1 "));
+  for (const Obj& point : {shapeOf(75000, 0), shapeOf(0, 1)}) {
+    EXPECT_THAT(Shown(point),
+                testing::Not(testing::AnyOf(HasSubstr("ShapeType 1"), HasSubstr("Box"))));
+  }
+}
+
+TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
+  const NativeRecord lineBreak{TagLineBreak};
+  const struct {
+    const char* what;
+    NativeRecords content;
+    std::u16string text;
+    const char *runs, *paragraphs;
+  } cases[] = {
+      {"nothing", {}, u"", "[ ]", "[ ]"},
+      {"empty paragraphs",
+       {kParagraph, kEnd, kParagraph, Text(u""), kEnd},
+       u"\r\r",
+       "[ 2 ]",
+       "[ 1 1 ]"},
+      {"line breaks",
+       {kParagraph, lineBreak, Text(u"ab"), lineBreak, kParagraph, {TagTextChar, Le16('c')}, kEnd},
+       u"\3ab\3c\r",
+       "[ 1 3 2 ]",
+       "[ 6 ]"},
+      {"an end in the level of a text",
+       {kParagraph, Text(u"a"), Text(u"b"), kDown, kEnd, kUp},
+       u"ab\r",
+       "[ 1 2 ]",
+       "[ 3 ]"},
+      {"units that need escaping",
+       {kParagraph, Text(u"(\\)\u0129\u5C28\U0001F600"), kEnd},
+       u"(\\)\u0129\u5C28\U0001F600\r",
+       "[ 8 ]",
+       "[ 8 ]"},
+      {"no end, and a last line feed", {kParagraph, Text(u"a\nb\n")}, u"a\nb\r", "[ 4 ]", "[ 4 ]"},
+      {"no end and no text", {kParagraph, kEnd, kParagraph}, u"\r", "[ 1 ]", "[ 1 ]"},
+      {"text outside paragraphs",
+       {Text(u"a"), kParagraph, kEnd, Text(u"b"), kEnd},
+       u"a\rb\r",
+       "[ 2 2 ]",
+       "[ 2 2 ]"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_TRUE(StoryText().GetText() == c.text) << c.what;
+    EXPECT_EQ(Shown(Lengths("StyleRun")), c.runs) << c.what;
+    EXPECT_EQ(Shown(Lengths("ParagraphRun")), c.paragraphs) << c.what;
+  }
+}
+
+TEST_F(TextBuilder, RunLengthsAddUpToTheTextWhateverTheRecords) {
+  const NativeRecords choices = {kStory,
+                                 kDown,
+                                 kDown,
+                                 kUp,
+                                 kParagraph,
+                                 kEnd,
+                                 Text(u"a"),
+                                 Text(u"b\0c"s),
+                                 {TagTextChar},
+                                 {TagLineBreak},
+                                 Kern(0),
+                                 {TagTracking, Hex("01")},
+                                 {TagFontDefinition, Hex("41")},
+                                 {TagTypeface},
+                                 {TagTextOrigin},
+                                 {TagTextStoryMatrix}};
+  std::mt19937 random(1);
+  for (int story = 0; story < 300; ++story) {
+    NewLayer();
+    Feed({kStory});
+    for (int i = 0; i < 20; ++i) Feed({choices[random() % choices.size()]});
+    while (layer_.engineData.empty()) Feed({kUp});
+    ReadEngineData();
+    for (const char* kind : {"StyleRun", "ParagraphRun"}) {
+      const Obj lengths = Lengths(kind);
+      double total = 0;
+      for (const Obj& length : lengths.GetArray()) total += length.GetNumber();
+      ASSERT_EQ(total + 1, StoryText().StringData().size()) << kind << story;
+      ASSERT_EQ(lengths.Count(), Runs(kind).Count()) << kind << story;
+    }
+  }
+}
+
+TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
+  const struct {
+    NativeRecords attributes;
+    const char *key, *values;
+  } cases[] = {
+      {{Value(TagFontSize, 9375)}, "FontSize", "12.5, 21.3333"},
+      {{Value(TagFontSize, 0xC0000000)}, "FontSize", "4294967.296, 21.3333"},
+      {{{TagUnderline}}, "Underline", "true, false"},
+      {{{TagStrikethrough}}, "Strikethrough", "true, false"},
+      {{{TagSuperscript}}, "FontBaseline", "1, 0"},
+      {{{TagSubscript}}, "FontBaseline", "2, 0"},
+      {{Value(TagBaselineShift, -1125)}, "BaselineShift", "-1.5, 0.0"},
+      {{Value(TagAspectRatio, 0x8000), Value(TagAspectRatio, 0x10000)},
+       "HorizontalScale",
+       "0.5, 1.0"},
+      {{Value(TagTracking, -7)}, "Tracking", "-7, 0"},
+      {{Value(TagLineSpacing, 9000), Value(TagLineSpacingRatio, 0x20000)}, "Leading", "0, 0"},
+  };
+  for (const auto& c : cases) {
+    NativeRecords content = {Text(u"a"), kDown, kUp, Text(u"b")};
+    content.insert(content.begin() + 2, c.attributes.begin(), c.attributes.end());
+    Build(content);
+    EXPECT_EQ(Styles(c.key), c.values);
+  }
+
+  Build({Text(u"a"), {TagUnderline}, kParagraph, kDown, Text(u"b"), kDown, kUp, kUp});
+  EXPECT_EQ(Styles("Underline"), "false, true");
+}
+
+TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
+  Build({{TagRgbColour, Hex("FF 33 00")},
+         {TagExtendedColour, Hex("00 66 FF") + Bytes(28, 1)},
+         Text(u"a"),
+         Value(TagColourRef, kFirst),
+         Text(u"b"),
+         kDown,
+         Value(TagColourRef, kFirst + 1),
+         kUp,
+         Text(u"c"),
+         kDown,
+         Value(TagColourRef, 0),
+         kUp});
+  EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
+            "[ 1.0 0.0 0.0 0.0 ], [ 1.0 0.0 0.4 1.0 ], [ 1.0 1.0 0.2 0.0 ]");
+}
+
+TEST_F(TextBuilder, EachFaceEntersTheFontSetOnceWhenItIsFirstUsed) {
+  Build({Font(u"Unused"),
+         Font(u"Arial"),
+         {TagFontDefinitionAlt, Font(u"Arial M").payload},
+         Font(std::u16string(512, 'x')),
+         Value(TagTypeface, kFirst + 3),
+         Text(u"a"),
+         Value(TagTypeface, kFirst + 1),
+         Text(u"b"),
+         kDown,
+         {TagBold},
+         kUp,  //
+         Text(u"c"),
+         Value(TagTypeface, -1),
+         Text(u"d"),
+         kDown,
+         {TagItalic},
+         kUp,  //
+         Text(u"e"),
+         kDown,
+         {TagBold},
+         kUp,
+         Value(TagTypeface, kFirst + 2),
+         Text(u"f")});
+  EXPECT_EQ(Styles("Font"), "1, 0, 1, 2, 0, 3");
+  EXPECT_EQ(Column(Fonts(), {"Name"}),
+            "(Arial-BoldMT), (ArialMT), (Arial-ItalicMT), (ArialM), (AdobeInvisFont)");
+}
+
+TEST_F(TextBuilder, KernsAndTrackingInEmUnitsAreTakenAsTheyAre) {
+  Build({Kern(-50),
+         kDown,
+         {TagKernInEmUnits},
+         kUp,
+         Kern(20),
+         kDown,
+         {TagKernInEmUnits},
+         kUp,
+         Text(u"a"),
+         kDown,
+         Value(TagTracking, 100),
+         kDown,
+         {TagTrackingInEmUnits},
+         kUp,
+         {TagUnderline},
+         kUp,
+         Text(u"b")});
+  EXPECT_EQ(Styles("Kerning"), "-30, 0");
+  EXPECT_EQ(Styles("Tracking"), "100, 0");
+  EXPECT_EQ(Styles("Underline"), "true, false");
+}
+
+TEST_F(TextBuilder, OtherKernsAndTrackingAreMeasuredByTheWidthOfM) {
+  Build({Font(u"Arial"),
+         Value(TagTypeface, kFirst),
+         Kern(-1000),
+         Text(u"a"),
+         kDown,
+         Value(TagTracking, 100),
+         kDown,
+         kUp,
+         kUp,
+         Kern(2000),
+         kDown,
+         {TagBold},
+         kUp,
+         Text(u"b")});
+  const int32_t regular = MeasureWidthOfM(u"Arial", false, false);
+  const int32_t bold = MeasureWidthOfM(u"Arial", true, false);
+  EXPECT_EQ(Styles("Kerning"), std::to_string(-regular) + ", " + std::to_string(2 * bold));
+  EXPECT_EQ(Styles("Tracking"), std::to_string(regular / 10) + ", 0");
+}
+
+TEST_F(TextBuilder, LineInfoSetsTheLeadingOfTheRunsAfterIt) {
+  Build({{TagLineInfo, Le32(1) + Le32(2) + Le32(-15000)},
+         Text(u"a"),
+         {TagLineInfo, Bytes(12)},
+         Text(u"b")});
+  EXPECT_EQ(Styles("Leading"), "20.0, 0");
+  EXPECT_EQ(Styles("AutoLeading"), "false, true");
+}
+
+TEST_F(TextBuilder, ParagraphsTakeTheirLayoutWithTheIndentsInEitherOrder) {
+  const NativeRecord start = Value(TagStartIndent, 7500), first = Value(TagFirstLineIndent, 3000);
+  Build({{TagAlignRight},
+         start,  //
+         kParagraph,
+         start,
+         first,
+         Value(TagEndIndent, 750),
+         kEnd,  //
+         kParagraph,
+         first,
+         start,
+         {TagAlignCentre},
+         Value(TagSpaceBefore, 1500),
+         kEnd,  //
+         kParagraph,
+         start,
+         {TagAlignRight},
+         Value(TagSpaceAfter, -375),
+         kEnd,  //
+         kParagraph,
+         first,
+         {TagAlignJustify},
+         kEnd,  //
+         kParagraph,
+         {TagAlignRight},
+         {TagAlignLeft},
+         kEnd});
+  EXPECT_EQ(Paragraphs("Justification"), "0, 2, 1, 6, 0");
+  EXPECT_EQ(Paragraphs("StartIndent"), "10.0, 10.0, 10.0, 0.0, 0.0");
+  EXPECT_EQ(Paragraphs("FirstLineIndent"), "-6.0, -6.0, 0.0, 4.0, 0.0");
+  EXPECT_EQ(Paragraphs("EndIndent"), "1.0, 0.0, 0.0, 0.0, 0.0");
+  EXPECT_EQ(Paragraphs("SpaceBefore"), "0.0, 2.0, 0.0, 0.0, 0.0");
+  EXPECT_EQ(Paragraphs("SpaceAfter"), "0.0, 0.0, -0.5, 0.0, 0.0");
+}
+
+TEST_F(TextBuilder, ABrokenStoryLeavesNothingToTheNext) {
+  const NativeRecords content = {kParagraph, Kern(100), Text(u"new"), kEnd};
+  Build(content);
+  const Bytes clean = layer_.engineData;
+
+  Feed({kStory,
+        {TagRgbColour, Hex("010203")},
+        Value(TagColourRef, recordNumber_ + 2),
+        {TagKernInEmUnits},
+        kDown,
+        kParagraph,
+        Text(u"old"),
+        Kern(5),
+        Text(u"pending"),
+        kDown});
+  Build(content);
+  EXPECT_EQ(AsText(layer_.engineData), AsText(clean));
+
+  NewLayer();
+  Feed({Text(u"outside"), kDown, kUp, kUp});
+  EXPECT_TRUE(layer_.engineData.empty());
+}
+
+TEST_F(TextBuilder, CopesWithAFontForEachOfManyRuns) {
+  constexpr int kRuns = 20'000;
+  NewLayer();
+  Feed({kStory, kDown, kParagraph});
+  for (char16_t i = 0; i < kRuns; ++i) {
+    Feed({Font(u"F"s + char16_t(0x100 + i)), Value(TagTypeface, recordNumber_ + 1), Text(u"a")});
+  }
+  Feed({kEnd, kUp});
+  EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999 \n"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace stratify
