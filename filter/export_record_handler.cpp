@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kLayerVisible = 0x1;
 constexpr uint32_t kLayerLocked = 0x8;
+constexpr uint32_t kTextOption = 0x100;
 
 constexpr size_t kMaxNameUnits = 255;
 constexpr int kBitmapObjectCorners = 4;
@@ -50,6 +51,7 @@ int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {
     Dispatch(record);
+    HandOverText(record);
   } catch (...) {
     handlerResult_ = ReportCurrentException();
   }
@@ -60,6 +62,9 @@ void ExportRecordHandler::Dispatch(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagDocumentResolution:
       return OnDocumentResolution(record);
+    case TagOptionFlags:
+      textOptionBit_ = FieldOr(record, &CTarnFileRecord::ReadUInt32) & kTextOption;
+      return;
     case TagPageInfo:
       return OnPageInfo(record);
     case TagThumbnail:
@@ -92,6 +97,7 @@ void ExportRecordHandler::OnPageInfo(BastionFileRecord& record) {
   uint32_t millipoints = 0;
   if (record.ReadUInt32(millipoints)) pageWidth_ = ToPixels(millipoints);
   if (record.ReadUInt32(millipoints)) pageHeight_ = ToPixels(millipoints);
+  if (int32_t offset = 0; record.ReadInt32(offset)) textBuilder_.SetPageOffset(offset);
 }
 
 void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
@@ -157,6 +163,16 @@ void ExportRecordHandler::OnTextStory() {
   PsdLayerRecord* layer = CurrentLayer();
   if (!layer || !layer->engineData.empty()) return;
   layer->kind = LayerKind::Text;
+  textBuilder_.SetOptionFlag(textOptionBit_);
+  if (!textBuilder_.LoadTemplates()) throw CBException(ErrTextTemplate);
+}
+
+// A layer keeps its first story only.
+void ExportRecordHandler::HandOverText(BastionFileRecord& record) {
+  PsdLayerRecord* layer = CurrentLayer();
+  if (layer && layer->kind == LayerKind::Text && layer->engineData.empty()) {
+    textBuilder_.OnRecord(*layer, record);
+  }
 }
 
 PsdLayerRecord* ExportRecordHandler::CurrentLayer() {

@@ -11,6 +11,7 @@
 #include "filter/png_decoder.h"
 #include "native/record.h"
 #include "platform/com.h"
+#include "psd/Type6TextTool/text_builder.h"
 #include "psd/layer_record.h"
 
 namespace stratify {
@@ -50,6 +51,7 @@ class ExportRecordHandler {
   void OnBitmapObject(BastionFileRecord& record);
   void OnFlatTransparency(BastionFileRecord& record);
   void OnTextStory();
+  void HandOverText(BastionFileRecord& record);
 
   // The layer being filled; null before the first.
   PsdLayerRecord* CurrentLayer();
@@ -58,9 +60,11 @@ class ExportRecordHandler {
   int32_t pageWidth_ = 0;  // Pixels.
   int32_t pageHeight_ = 0;
   std::map<int32_t, BitmapEntry> bitmaps_;  // By the number of the record that defined them.
+  Type6TextBuilder textBuilder_;
   HRESULT handlerResult_ = S_OK;
   bool bitmapObjectSeen_ = false;   // At the current level.
   bool belowBitmapObject_ = false;  // The records being read are its attributes.
+  bool textOptionBit_ = false;
 };
 
 // A RecordCallback whose context is an ExportRecordHandler.

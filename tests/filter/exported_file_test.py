@@ -18,6 +18,8 @@ from psd_tools.constants import Resource
 HOST = sys.argv[1:]
 UP, DOWN, END_OF_FILE, LAYER, PAGE_INFO, LAYER_DETAILS = 0, 1, 3, 43, 45, 48
 THUMBNAIL, BITMAP_PNG, FLAT_TRANSPARENCY, BITMAP_OBJECT, RESOLUTION = 62, 68, 166, 198, 4433
+RGB_COLOUR, COLOUR_REF, FONT, STORY, PARAGRAPH, TEXT, PARAGRAPH_END = 50, 150, 2000, 2100, 2200, 2201, 2203
+ALIGN_CENTRE, FONT_SIZE, TYPEFACE, BOLD = 2903, 2906, 2907, 2908
 MULTIPLY = 2
 PIXEL = 500  # Millipoints, at the 144 dpi of these documents.
 
@@ -115,6 +117,29 @@ class ExportedFile(unittest.TestCase):
 
         self.assert_white_canvas(psd, (50, 35))
         self.assertEqual([psd[0][0].bbox, psd[1].bbox], [(0, 15, 20, 35), (40, 0, 50, 10)])
+
+    def test_a_text_layer_moves_with_the_crop(self):
+        text = "(a\\b) \u0129\u5c28\U0001f600"
+        document = Document(300, 100)
+        document.add_layer("Picture", document.bitmap(picture(20, 20), 10, 20))
+        font = len(document.records) + 6  # Behind the layer's three records and the story's two.
+        style = [(TYPEFACE, struct.pack("<i", font)), (BOLD,), (FONT_SIZE, struct.pack("<i", 12250)),
+                 (COLOUR_REF, struct.pack("<i", font + 1))]
+        document.add_layer("Group\\Caption", (STORY, document.point(48, 64) + bytes(4), [
+            (FONT, 2 * name("Arial") + bytes(10)),
+            (RGB_COLOUR, bytes([255, 51, 0])),
+            (PARAGRAPH, b"", [(ALIGN_CENTRE,), (TEXT, text.encode("utf-16le"), style), (PARAGRAPH_END,)])]))
+        layer = document.export()[1][0]
+
+        self.assertEqual((layer.kind, layer.name, layer.opacity), ("type", "Caption", 255))
+        self.assertEqual(layer.transform, (1, 0, 0, 1, 38, 44))
+        engine = layer.engine_dict
+        self.assertEqual(engine["Editor"]["Text"].value, text + "\r")
+        self.assertEqual([list(engine[kind]["RunLengthArray"]) for kind in ("StyleRun", "ParagraphRun")], [[11], [11]])
+        self.assertEqual(engine["ParagraphRun"]["RunArray"][0]["ParagraphSheet"]["Properties"]["Justification"], 2)
+        run = engine["StyleRun"]["RunArray"][0]["StyleSheet"]["StyleSheetData"]
+        self.assertEqual(layer.resource_dict["FontSet"][run["Font"]]["Name"].value, "Arial-BoldMT")
+        self.assertEqual((run["FontSize"], list(run["FillColor"]["Values"])), (24.5, [1, 1, 0.2, 0]))
 
 
 if __name__ == "__main__":
