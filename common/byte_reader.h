@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,11 @@ class ByteReader {
     const auto taken = rest_.first(static_cast<size_t>(count));
     rest_ = rest_.subspan(taken.size());
     return taken;
+  }
+
+  // Fewer when no more are left.
+  std::span<const uint8_t> TakeUpTo(uint64_t count) {
+    return Take(std::min<uint64_t>(count, rest_.size()));
   }
 
   void Skip(uint64_t count) { Take(count); }

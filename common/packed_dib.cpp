@@ -8,6 +8,8 @@ namespace {
 constexpr uint64_t kMaxBlockSize = INT32_MAX;
 constexpr uint32_t kBitFieldMasks = 3;
 
+uint64_t RowBytes(uint64_t width, int bitCount) { return (width * bitCount + 7) / 8; }
+
 DibPtr NewDib(int64_t width, int64_t height, int bitCount, uint32_t colours) {
   if (width <= 0 || height <= 0) throw CBException(ErrInvalidParameter);
   if (width > INT32_MAX || height > INT32_MAX) throw CBException(ErrOutOfMemory);
@@ -26,7 +28,7 @@ void LowerTo(std::span<uint8_t> values, uint8_t limit) {
 
 PackedDib::PackedDib(DibHeader header) {
   if (header.width <= 0 || header.height <= 0) throw CBException(ErrInvalidParameter);
-  const uint64_t rowBytes = (static_cast<uint64_t>(header.width) * header.bitCount + 7) / 8;
+  const uint64_t rowBytes = RowBytes(header.width, header.bitCount);
   const uint64_t stride = AlignTo4(rowBytes);
   if (stride > kMaxBlockSize) throw CBException(ErrOutOfMemory);
 
@@ -52,6 +54,10 @@ void FillGreyRamp(std::span<DibColour> table) {
     const auto level = static_cast<uint8_t>(i * 255 / (table.size() - 1));
     table[i] = {level, level, level, level};
   }
+}
+
+bool FitsDib(int64_t width, int64_t height, int bitCount) {
+  return width <= INT32_MAX && AlignTo4(RowBytes(width, bitCount)) <= kMaxBlockSize / height;
 }
 
 BErrorCode CreateFilledDib(DibPtr& dib, int64_t width, int64_t height, int bitCount, uint8_t fill) {

@@ -25,7 +25,7 @@ struct PsdDocumentInfo {
   uint32_t width = 0;
 
   std::string headline{};
-  int32_t creationDate = 0;  // Local noon of that day in seconds since 1970; 0 when not known.
+  int64_t creationDate = 0;  // Local noon of that day in seconds since 1970; 0 when not known.
   std::string byline{};
   std::string rightsNotice{};
   std::string caption{};

@@ -10,4 +10,13 @@ inline constexpr std::string_view kBlockSignature = "8BIM";
 inline constexpr std::string_view kTypeToolKey = "TySh";
 inline constexpr std::string_view kLegacyTypeToolKey = "tySh";
 
+// 0 when the keys, or their first `count` characters, are equal.
+constexpr int ComparePsdKey(std::string_view key, std::string_view other) {
+  return key.compare(other);
+}
+
+constexpr int ComparePsdKeyN(std::string_view key, std::string_view other, size_t count) {
+  return ComparePsdKey(key.substr(0, count), other.substr(0, count));
+}
+
 }  // namespace stratify

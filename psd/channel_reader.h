@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "psd/file_section.h"
+#include "psd/header_reader.h"
+#include "psd/pixel_layout.h"
+#include "psd/working_layer.h"
+
+namespace stratify {
+
+// Turns the channel image data, which follow the layer records, into the layers' bitmaps.
+class ChannelReader {
+ public:
+  ChannelReader(FileSection data, const PsdHeader& header) : data_(data), header_(header) {}
+
+  // Gives the next layer its bitmaps: all of them or, when it throws, none. A layer without area
+  // gets none, a mask that is switched off is left out, and a mask without pixels is one pixel of
+  // its default colour. Throws ErrInvalidParameter when a colour channel is missing, ErrInvalidPsd
+  // when a channel cannot hold its rows, and what PixelLayout and ParseCompression throw.
+  void ReadLayerChannels(WorkingLayer& layer);
+
+ private:
+  using Channel = std::optional<FileSection>;
+
+  // Rows that are cut short are filled up, so a few bytes could claim any amount of memory and
+  // time. A whole document may claim this much more than its data could expand to.
+  static constexpr uint64_t kMaxUnbackedBytes = 64 << 20;
+
+  DibPtr ReadBitmap(std::span<const Channel> channels, ColourMode mode, const Rect& rect);
+  DibPtr ReadPlane(const Channel& channel, const Rect& rect);
+  void CheckChannel(FileSection channel, const PixelLayout& layout);
+
+  FileSection data_;
+  PsdHeader header_;
+  uint64_t unbackedBytes_ = 0;
+};
+
+// Decodes `data`, which begin with the compression word, as channel `channel` of `bitmap`.
+void DecodeChannel(std::span<const uint8_t> data, const PixelLayout& layout, int channel,
+                   PackedDib& bitmap);
+
+}  // namespace stratify

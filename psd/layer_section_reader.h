@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "psd/document_info.h"
+#include "psd/file_section.h"
+#include "psd/header_reader.h"
+#include "psd/layer_record.h"
+#include "psd/resource_reader.h"
+
+namespace stratify {
+
+// Reads the layer and mask section, with which `file` goes on, into `records`, the bottom layer
+// first. Throws a CBException. When a layer's channels are the cause, `records` has all the layers
+// nevertheless, and those below that one have their bitmaps.
+void ReadLayerInfo(FileSection& file, const PsdHeader& header, const LayerResources& resources,
+                   PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records);
+
+}  // namespace stratify

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include "psd/file_section.h"
+#include "tests/support/read_psd.h"
+
+namespace stratify {
+namespace {
+
+using ::testing::ElementsAre;
+
+PsdLayerRecord ReadOne(const LayerBuilder& layer) {
+  return ReadPsd(PsdBuilder().Size(30, 40).Layer(layer)).layers.at(0);
+}
+
+// Top first, a hidden layer's in brackets.
+std::vector<std::u16string> NamesOf(const std::vector<LayerBuilder>& topFirst) {
+  PsdBuilder file;
+  for (auto layer = topFirst.rbegin(); layer != topFirst.rend(); ++layer) file.Layer(*layer);
+  std::vector<std::u16string> names;
+  for (const PsdLayerRecord& layer : ReadPsd(file).layers) {
+    names.push_back(layer.hidden ? u"(" + layer.name + u")" : layer.name);
+  }
+  return {names.rbegin(), names.rend()};
+}
+
+TEST(LayerReader, ReadsTheFieldsOfARecord) {
+  const PsdLayerRecord layer =
+      ReadOne(LayerBuilder().At({-1, 2, 3, 5}).Fill({0, 0, 0}).Blend("mul ").Opacity(9).Hidden());
+  EXPECT_EQ(layer.layerRect, (Rect{0, 0, 30, 40}));
+  EXPECT_EQ(layer.placement, (Rect{-1, 2, 3, 5}));
+  EXPECT_EQ(layer.blendMode, BlendMode::Multiply);
+  EXPECT_EQ(layer.opacity, 9);
+  EXPECT_TRUE(layer.hidden);
+}
+
+TEST(LayerReader, FindsTheName) {
+  const struct {
+    const char* what;
+    LayerBuilder layer;
+    std::u16string name;
+  } cases[] = {
+      {"ANSI", LayerBuilder("caf\xE9"), u"caf\u00E9"},
+      {"none", LayerBuilder(""), u"Untitled"},
+      {"Unicode", LayerBuilder().Block("lyid", Bytes(4)).UnicodeName(u"\u03A9"), u"\u03A9"},
+      {"empty Unicode", LayerBuilder().UnicodeName(u""), u""},
+      {"counted terminator", LayerBuilder().UnicodeName({u"ab\0", 3}), u"ab"},
+      {"count too large", LayerBuilder().Block("luni", Hex("FFFFFFFF 0061 00")), u"a"},
+      {"block too long",
+       LayerBuilder().ExtraBytes(BytesOf("8BIMluni") + Hex("FFFFFFFF 00000001 0061")), u"a"},
+      {"no filler", LayerBuilder().Block("abcd", Bytes(1)).UnicodeName(u"a"), u"a"},
+      {"uncounted filler",
+       LayerBuilder().Block("abcd", Bytes(1)).ExtraBytes(Bytes(3)).UnicodeName(u"a"), u"a"},
+      {"wide signature", LayerBuilder().Block("abcd", Bytes(4), "8B64").UnicodeName(u"a"), u"a"},
+      {"foreign signature", LayerBuilder("b").Block("abcd", {}, "what").UnicodeName(u"a"), u"b"},
+      {"cut before a pair", LayerBuilder().UnicodeName(std::u16string(2046, u'x') + u"\U0001F600"),
+       std::u16string(2046, u'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadOne(c.layer).name, c.name) << c.what;
+}
+
+TEST(LayerReader, DecidesTheKindByTheFirstBlockAlone) {
+  const Bytes data = Hex("01020304");
+  const struct {
+    const char* what;
+    LayerBuilder layer;
+    LayerKind kind;
+    Bytes engineData{};
+  } cases[] = {
+      {"no block", LayerBuilder(), LayerKind::Pixel},
+      {"text", LayerBuilder().Block("TySh", data).UnicodeName(u"a"), LayerKind::Text, data},
+      {"text second", LayerBuilder().Block("lrFX", data).Block("TySh", data), LayerKind::Pixel},
+      {"other signature", LayerBuilder().Block("TySh", data, "8B64"), LayerKind::Pixel},
+      {"levels", LayerBuilder().Block("levl", data), LayerKind::Pixel},
+      {"empty levels", LayerBuilder().Block("levl", {}), LayerKind::NoContent},
+      {"empty mixer", LayerBuilder().Block("mixr", {}), LayerKind::NoContent},
+      {"empty effects", LayerBuilder().Block("lrFX", {}), LayerKind::NoContent},
+      {"empty solid colour", LayerBuilder().Block("SoCo", {}), LayerKind::Pixel},
+  };
+  for (const auto& c : cases) {
+    const PsdLayerRecord layer = ReadOne(c.layer);
+    EXPECT_EQ(layer.kind, c.kind) << c.what;
+    EXPECT_EQ(layer.engineData, c.engineData) << c.what;
+  }
+}
+
+TEST(LayerReader, FoldsGroupsIntoNames) {
+  const LayerBuilder end = LayerBuilder("end").Section(SectionType::GroupEnd);
+  EXPECT_THAT(NamesOf({LayerBuilder::Group("A\\"), LayerBuilder("x\\y"),
+                       LayerBuilder("B").Section(SectionType::ClosedGroup).Hidden(),
+                       LayerBuilder::Group("C"), LayerBuilder("y"), end, end, LayerBuilder("w"),
+                       end, end, LayerBuilder("z")}),
+              ElementsAre(uR"(A\\)", uR"(A\\\x\\y)", u"(B)", u"(C)", uR"((A\\\B\C\y))", u"end",
+                          u"end", uR"(A\\\w)", u"end", u"end", u"z"));
+}
+
+TEST(LayerReader, CutsThePathOfDeepGroupsAndFindsItsWayOut) {
+  std::vector<LayerBuilder> layers(2000, LayerBuilder::Group("g"));
+  layers.emplace_back("deep");
+  layers.insert(layers.end(), 1999, LayerBuilder::GroupEnd());
+  layers.emplace_back("shallow");
+  const std::vector names = NamesOf(layers);
+  EXPECT_EQ(names.at(2000).size(), kMaxLayerNameUnits);
+  EXPECT_EQ(names.back(), u"g\\shallow");
+}
+
+TEST(LayerReader, FindsTheLayerInformation) {
+  const Bytes one = PsdBuilder().Layer(LayerBuilder()).LayerInfo();
+  const Bytes two = PsdBuilder().Layer(LayerBuilder()).Layer(LayerBuilder()).LayerInfo();
+  const struct {
+    const char* what;
+    uint16_t depth;
+    Bytes section;
+    size_t layers;
+  } cases[] = {
+      {"negative count", 8, LengthBlock(Hex("FFFE") + Bytes(two.begin() + 6, two.end())), 2},
+      {"in a block", 8, BytesOf("8BIMLayr") + two, 2},
+      {"16 bits, in place", 16, two, 2},
+      {"16 bits, in a block", 16, one + Bytes(4) + BytesOf("8BIMLr16") + two, 2},
+      {"key across two reads", 16, Bytes(kReadBufferSize - 7) + BytesOf("8BIMLr16") + two, 2},
+      {"an empty block denies the layers", 16, two + BytesOf("8BIMLr16") + Bytes(4), 0},
+  };
+  for (const auto& c : cases) {
+    const ReadOutcome read = ReadPsd(PsdBuilder().Depth(c.depth).LayerSection(c.section));
+    EXPECT_EQ(read.error, c.layers ? ErrNone : ErrInvalidPsd) << c.what;
+    EXPECT_EQ(read.layers.size(), c.layers) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace stratify
