@@ -124,7 +124,7 @@ std::optional<int32_t> Type6TextBuilder::CloseTextRun(bool closingLevel) {
   if (!closingLevel || !(InLevelOf(TagKern) || InLevelOf(TagTracking))) FlushTextRun();
   if (InLevelOf(TagKern)) AccumulateKern();
 
-  Attributes& top = story_->attributes.Top();
+  TextAttributes& top = story_->attributes.Top();
   if (!InLevelOf(TagTracking) || top.emUnits) return std::nullopt;
   top.style.tracking = TruncateSaturated<int32_t>(ToEmUnits(top.style.tracking));
   return top.style.tracking;
@@ -144,7 +144,7 @@ void Type6TextBuilder::AddBreak(char16_t unit) {
 }
 
 void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
-  const Attributes& top = story_->attributes.Top();
+  const TextAttributes& top = story_->attributes.Top();
   StyleRunEntry style = top.style;
   if (top.typeface) {
     const std::u16string& face = fontFaces_.at(*top.typeface);
@@ -163,7 +163,7 @@ void Type6TextBuilder::AccumulateKern() {
 }
 
 double Type6TextBuilder::ToEmUnits(int32_t value) const {
-  const Attributes& top = story_->attributes.Top();
+  const TextAttributes& top = story_->attributes.Top();
   if (top.emUnits) return value;
   const std::u16string face = top.typeface ? fontFaces_.at(*top.typeface) : u"";
   return static_cast<double>(value) * MeasureWidthOfM(face, top.bold, top.italic) / kEm;

@@ -15,6 +15,16 @@
 
 namespace stratify {
 
+// What the records of one level of a story have set.
+struct TextAttributes {
+  StyleRunEntry style{};              // Those that a run takes as they are.
+  std::optional<int32_t> typeface{};  // The number of a known font definition.
+  bool bold = false;
+  bool italic = false;
+  int32_t kern = 0;
+  bool emUnits = false;  // Kern and tracking are thousandths of an em, not of the width of "M".
+};
+
 // Turns the host's text stories into the EngineData and the text placement of layers, a record at
 // a time. Fonts and colours defined in one story serve the later ones, so each export needs a
 // builder of its own. Fields that a record lacks count as zero.
@@ -35,19 +45,10 @@ class Type6TextBuilder {
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
  private:
-  struct Attributes {
-    StyleRunEntry style{};              // Those that a run takes as they are.
-    std::optional<int32_t> typeface{};  // A key of `fontFaces_`.
-    bool bold = false;
-    bool italic = false;
-    int32_t kern = 0;
-    bool emUnits = false;  // Kern and tracking are thousandths of an em, not of the width of "M".
-  };
-
   // All that starts clean with each story.
   struct StoryState {
     ExportStory content;
-    AttrStack<Attributes> attributes;
+    AttrStack<TextAttributes> attributes;
     std::vector<NativeTag> levelTags;  // For each open level, the record that it belongs to.
     NativeTag previousTag = TagUp;
     std::u16string pendingText;  // Waits for the attributes in the level below its record.

@@ -148,7 +148,7 @@ void Type6TextBuilder::OnParagraphAttribute(BastionFileRecord& record) {
 }
 
 void Type6TextBuilder::OnFontAttribute(BastionFileRecord& record) {
-  Attributes& top = story_->attributes.Top();
+  TextAttributes& top = story_->attributes.Top();
   switch (record.GetTag()) {
     case TagTypeface:
       if (const int32_t font = NextInt32(record); fontFaces_.contains(font)) top.typeface = font;
@@ -180,7 +180,7 @@ void Type6TextBuilder::OnFontAttribute(BastionFileRecord& record) {
 
 // TagLineSpacing and TagLineSpacingRatio are not among these: the leading comes from TagLineInfo.
 void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
-  Attributes& top = story_->attributes.Top();
+  TextAttributes& top = story_->attributes.Top();
   switch (record.GetTag()) {
     case TagSuperscript:
       top.style.baseline = FontBaseline::Superscript;
