@@ -54,10 +54,10 @@ class RunWriter {
   void Write(std::u16string_view text) {
     const double size = Inherited("FontSize").GetNumber();
     if (!IsLoneControl(text)) EmitKern(size);
-    switch (ChoiceOf<Caps>(style_.GetMember("FontCaps"))) {
-      case Caps::Small:
+    switch (ChoiceOf<FontCaps>(style_.GetMember("FontCaps"))) {
+      case FontCaps::Small:
         return EmitSmallCapsRun(text, size);
-      case Caps::All:
+      case FontCaps::All:
         return EmitTextRun(UpperCased(text), size);
       default:
         return EmitTextRun(text, size);
