@@ -8,6 +8,7 @@
 #include "psd/group_paths.h"
 #include "psd/layer_reader.h"
 #include "psd/text/block_keys.h"
+#include "psd/text/type_tool_reader.h"
 
 namespace stratify {
 namespace {
@@ -66,6 +67,9 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
   record.greySource = header.mode == ColourMode::Greyscale;
   record.resolution = TruncateSaturated<int32_t>(info.resolution);
   if (layer.firstKey == kTypeToolKey) record.engineData = std::move(layer.textBlock);
+  if (layer.firstKey == kLegacyTypeToolKey && !layer.textBlock.empty()) {
+    ThrowIfError(ReadTypeToolText(layer.textBlock, record.textRecord));
+  }
   return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include "psd/file_section.h"
 #include "tests/support/read_psd.h"
+#include "tests/support/type_tool_blocks.h"
 
 namespace stratify {
 namespace {
@@ -81,6 +82,15 @@ TEST(LayerReader, DecidesTheKindByTheFirstBlockAlone) {
     EXPECT_EQ(layer.kind, c.kind) << c.what;
     EXPECT_EQ(layer.engineData, c.engineData) << c.what;
   }
+}
+
+TEST(LayerReader, ReadsLegacyTextAndFailsWithIt) {
+  const PsdLayerRecord layer = ReadOne(LayerBuilder().Block("tySh", LegacyBlock{}.Build()));
+  EXPECT_EQ(layer.kind, LayerKind::Text);
+  EXPECT_EQ(layer.textRecord.elements.size(), 4u);
+  EXPECT_TRUE(layer.engineData.empty());
+  EXPECT_EQ(ReadPsd(PsdBuilder().Layer(LayerBuilder().Block("tySh", Hex("0001")))).error,
+            ErrInvalidPsd);
 }
 
 TEST(LayerReader, FoldsGroupsIntoNames) {
