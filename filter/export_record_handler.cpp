@@ -7,6 +7,7 @@
 
 #include "common/file_memory.h"
 #include "filter/error_reporting.h"
+#include "filter/transparency_type.h"
 #include "native/conversion_dpi.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
@@ -157,6 +158,7 @@ void ExportRecordHandler::OnFlatTransparency(BastionFileRecord& record) {
   if (!belowBitmapObject_) return;
   PsdLayerRecord& layer = *CurrentLayer();
   layer.opacity = kOpaque - FieldOr(record, &CTarnFileRecord::ReadByte);
+  TransparencyTypeToBlend(FieldOr(record, &CTarnFileRecord::ReadByte), layer);
 }
 
 void ExportRecordHandler::OnTextStory() {

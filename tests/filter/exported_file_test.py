@@ -13,7 +13,7 @@ from pathlib import Path
 
 from PIL import Image
 from psd_tools import PSDImage
-from psd_tools.constants import Resource
+from psd_tools.constants import BlendMode, Resource
 
 HOST = sys.argv[1:]
 UP, DOWN, END_OF_FILE, LAYER, PAGE_INFO, LAYER_DETAILS = 0, 1, 3, 43, 45, 48
@@ -106,7 +106,7 @@ class ExportedFile(unittest.TestCase):
         self.assertEqual([(layer.visible, layer.opacity) for layer in psd.descendants()],
                          [(True, 255), (True, 255), (True, 128), (False, 255), (True, 255)])
         layer = psd[0][0][0]
-        self.assertEqual(layer.bbox, (-3, 95, 197, 102))
+        self.assertEqual((layer.bbox, layer.blend_mode), ((-3, 95, 197, 102), BlendMode.MULTIPLY))
         self.assertEqual(layer.topil().tobytes(), image.tobytes())
 
     def test_cropping_with_the_bottom_layer_in_a_group(self):

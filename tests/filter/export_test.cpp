@@ -1,0 +1,277 @@
+#include <gmock/gmock.h>
+
+#include <limits>
+
+#include "common/file_memory.h"
+#include "filter/export_record_handler.h"
+#include "filter/png_encoder.h"
+#include "native/conversion_dpi.h"
+#include "psd/reader.h"
+#include "tests/support/dibs.h"
+#include "tests/support/filter/dialog_user.h"
+#include "tests/support/filter/filter_client.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/message_box_log.h"
+#include "tests/support/native_document.h"
+#include "tests/support/temp_folder.h"
+
+namespace stratify {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::SizeIs;
+
+using Layers = std::vector<PsdLayerRecord>;
+
+// 100 x 50 pixels at the 96 dpi that these tests start with, where a pixel is 750 millipoints.
+const NativeRecord kPage = PageRecord(75000, 37500);
+
+NativeRecord Bitmap(const DibPtr& colour, const DibPtr& transparency = nullptr) {
+  CFileMemory png(OpenMode::Create);
+  EXPECT_TRUE(EncodeDibAlphaToPng(png, *colour, transparency.get(), {.invertAlpha = true}));
+  return BitmapRecord(BytesOf(png.Contents()));
+}
+
+NativeRecord Black(int width, int height) { return Bitmap(MakeDib(width, height, 24)); }
+
+// At a pixel of kPage.
+NativeRecord Object(int32_t bitmap, int32_t left = 0, int32_t top = 0) {
+  return BitmapObjectRecord(bitmap, left * 750, (50 - top) * 750);
+}
+
+class Export : public ::testing::Test {
+ protected:
+  Export() { ConversionDpi = kDefaultDpi; }
+  ~Export() override { ConversionDpi = kDefaultDpi; }
+
+  Outcome Run(const Bytes& stream) {
+    MemoryStream input(stream);
+    const Outcome outcome = client_.Export(folder_.PathOf(u"a.psd"), &input);
+    EXPECT_EQ(input.references, 1u);
+    return outcome;
+  }
+
+  // The layers that our own reader finds in the exported file.
+  Layers Exported(const NativeRecords& records) {
+    EXPECT_EQ(Run(NativeStream(records)), Outcome{S_OK});
+    PsdReadResult read = ReadPsdFile(folder_.PathOf(u"a.psd"));
+    EXPECT_EQ(read.error, ErrNone);
+    return std::move(read.layers);
+  }
+
+  TempFolder folder_;
+  FilterClient client_;
+  MessageBoxLog boxes_;
+};
+
+TEST_F(Export, WritesEachLayerWithItsBitmapAndFlags) {
+  const std::vector<Bytes> colours{Hex("010203 040506")}, opacities{Hex("FF 40")};
+  const Layers layers = Exported({ResolutionRecord(72.5),
+                                  PageRecord(144000, 72000),
+                                  Bitmap(DibOf(24, colours), DibOf(8, opacities)),
+                                  {TagLayerDetails32, Le32(0x9) + LeName(u"Locked")},
+                                  BitmapObjectRecord(3, 10000, 62000),
+                                  {TagLayerDetailsAlt, Hex("04") + LeName(u"Hidden")},
+                                  BitmapObjectRecord(3, 0, 0)});
+  ASSERT_THAT(layers, SizeIs(2));
+  EXPECT_EQ(layers[0].layerRect, (Rect{0, 0, 145, 73}));
+  EXPECT_EQ(layers[0].resolution, 73);
+  EXPECT_EQ(layers[0].name, u"Locked");
+  EXPECT_EQ(layers[0].placement, (Rect{10, 11, 12, 12}));
+  EXPECT_TRUE(layers[0].locked && !layers[0].hidden);
+  EXPECT_TRUE(!layers[1].locked && layers[1].hidden);
+  for (const PsdLayerRecord& layer : layers) {
+    EXPECT_EQ(RowsOf(layer.colourDib), colours);
+    EXPECT_EQ(RowsOf(layer.transparencyDib), opacities);
+  }
+}
+
+TEST_F(Export, PlacesBitmapsAtTheNearestPixel) {
+  const struct {
+    int32_t x, y, left, top;
+  } cases[] = {
+      {7500, 30000, 10, 10},  {7874, 30375, 10, 9},
+      {-750, -750, -1, 51},   {-1124, -374, -1, 50},
+      {-1126, -376, -2, 51},  {37'500'000, 38250, 50000, -1},
+      {37'500'750, 0, 0, 50}, {-45'000'000, -45'000'000, -60000, 0},
+  };
+  for (const auto& c : cases) {
+    const Layers layers =
+        Exported({kPage, Black(1, 1), LayerRecord(u"a"), BitmapObjectRecord(2, c.x, c.y)});
+    EXPECT_EQ(layers.at(0).placement, (Rect{c.left, c.top, c.left + 1, c.top + 1})) << c.x;
+  }
+}
+
+TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
+  const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
+  const struct {
+    const char* what;
+    NativeRecords rest;
+    int opacity;
+    BlendMode blend;
+  } cases[] = {
+      {"below it", {{TagDown}, multiply, {TagUp}}, 128, BlendMode::Multiply},
+      {"beside it", {multiply}, 255, BlendMode::Normal},
+      {"after it", {{TagDown}, {TagUp}, {TagDown}, multiply}, 255, BlendMode::Normal},
+      {"an earlier one's", {{TagDown}, multiply, {TagUp}, Object(2)}, 255, BlendMode::Normal},
+  };
+  for (const auto& c : cases) {
+    NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
+    records.insert(records.end(), c.rest.begin(), c.rest.end());
+    const PsdLayerRecord layer = Exported(records).at(0);
+    EXPECT_EQ(layer.opacity, c.opacity) << c.what;
+    EXPECT_EQ(layer.blendMode, c.blend) << c.what;
+  }
+}
+
+TEST_F(Export, ShowsTheLastBitmapOfALayerAndPassesOverOtherReferences) {
+  const Layers layers = Exported({kPage,
+                                  Black(1, 1),
+                                  Black(2, 2),
+                                  BitmapRecord(BytesOf("never shown")),
+                                  Object(2),
+                                  LayerRecord(u"a"),
+                                  Object(2),
+                                  Object(3, 5, 5),
+                                  {TagDown},
+                                  {TagUp},
+                                  Object(1, 20, 20),
+                                  {TagDown},
+                                  {TagFlatTransparency, Hex("7F 02")},
+                                  {TagUp}});
+  ASSERT_THAT(layers, SizeIs(1));
+  EXPECT_EQ(layers[0].placement, (Rect{5, 5, 7, 7}));
+  EXPECT_EQ(layers[0].opacity, 255);
+}
+
+TEST_F(Export, WidensPaletteBitmapsForEveryLayerThatShowsThem) {
+  for (const DibPtr& dib : {DibOf(8, {Hex("01 00 00 00 00 00 00 00")}), DibOf(1, {Hex("80")})}) {
+    dib->ColourTable()[1] = {10, 20, 30};
+    const Layers layers =
+        Exported({kPage, Bitmap(dib), LayerRecord(u"a"), Object(2), LayerRecord(u"b"), Object(2)});
+    ASSERT_THAT(layers, SizeIs(2));
+    for (const PsdLayerRecord& layer : layers) {
+      EXPECT_THAT(RowsOf(layer.colourDib), ElementsAre(Hex("0A141E") + Bytes(21)));
+    }
+  }
+}
+
+TEST_F(Export, KeepsTheNameAndFlagsOfLayersWithoutBitmap) {
+  const std::u16string longName = std::u16string(254, u'n') + u"\U0001F600 and more";
+  const Layers layers = Exported({kPage,
+                                  Black(1, 1),
+                                  LayerRecord(longName, 0x04),
+                                  LayerRecord(u"Text", 0x0C),
+                                  {TagTextStory, Bytes(12)},
+                                  Object(2)});
+  ASSERT_THAT(layers, SizeIs(2));
+  EXPECT_EQ(layers[0].name, longName.substr(0, 254));
+  EXPECT_EQ(layers[1].name, u"Text");
+  EXPECT_TRUE(layers[1].locked);
+  for (const PsdLayerRecord& layer : layers) {
+    EXPECT_TRUE(layer.hidden && layer.placement.IsEmpty());
+    EXPECT_EQ(layer.opacity, 255);
+  }
+}
+
+TEST_F(Export, CropsToTheBitmapsUnlessTheWholePageIsChosen) {
+  const NativeRecords records{kPage,
+                              Black(20, 20),
+                              Black(10, 10),
+                              LayerRecord(uR"(G\a)"),
+                              Object(2, 10, 20),
+                              LayerRecord(u"b"),
+                              Object(3, 50, 5),
+                              LayerRecord(u"empty")};
+  ASSERT_EQ(client_.PrepareExport(), Outcome{S_OK});
+  Layers layers = Exported(records);
+  ASSERT_THAT(layers, SizeIs(5));
+  EXPECT_EQ(layers[0].layerRect, (Rect{0, 0, 50, 35}));
+  EXPECT_EQ(layers[0].resolution, 96);
+  EXPECT_EQ(layers[1].name, uR"(G\a)");
+  EXPECT_EQ(layers[1].placement, (Rect{0, 15, 20, 35}));
+  EXPECT_EQ(layers[3].placement, (Rect{40, 0, 50, 10}));
+  EXPECT_EQ(Exported({kPage, LayerRecord(u"empty")}).at(0).layerRect, (Rect{0, 0, 100, 50}));
+
+  const DialogUser user({{.scope = Scope::WholePage}});
+  ASSERT_EQ(client_.PrepareExport({}), Outcome{S_OK});
+  layers = Exported(records);
+  EXPECT_EQ(layers.at(1).layerRect, (Rect{0, 0, 100, 50}));
+  EXPECT_EQ(layers.at(1).placement, (Rect{10, 20, 30, 40}));
+}
+
+TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
+  EXPECT_EQ(Run(NativeStream({ResolutionRecord(150),
+                              kPage,
+                              Black(1, 1),
+                              LayerRecord(u"old"),
+                              Object(3),
+                              {TagDown},
+                              {TagThumbnail, BytesOf("no JPEG")},
+                              ResolutionRecord(1e9)})),
+            FailureWithMessage(ErrInvalidParameter));
+
+  const Layers layers = Exported({LayerRecord(u"empty"),
+                                  {TagFlatTransparency, Hex("7F 02")},
+                                  Object(3),
+                                  Black(3, 2),
+                                  LayerRecord(u"new"),
+                                  BitmapObjectRecord(4, 0, 0)});
+  ASSERT_THAT(layers, SizeIs(2));
+  EXPECT_FALSE(layers[0].colourDib);
+  EXPECT_EQ(layers[0].opacity, 255);
+  EXPECT_EQ(layers[0].layerRect, (Rect{0, 0, 3, 2}));  // Without a page, the bitmap's size.
+  EXPECT_EQ(layers[0].resolution, 150);
+}
+
+TEST_F(Export, TakesAsManyLayersAsItsLimit) {
+  NativeRecords records(1 + kMaxExportLayers, LayerRecord(u"a"));
+  records[0] = kPage;
+  EXPECT_THAT(Exported(records), SizeIs(1024));
+  records.push_back(LayerRecord(u"a"));
+  EXPECT_EQ(Run(NativeStream(records)), FailureWithMessage(ErrInvalidParameter));
+}
+
+TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
+  const NativeRecord layer = LayerRecord(u"a");
+  const auto atDpi = [&](double dpi, const NativeRecord& page = kPage) {
+    return NativeStream({ResolutionRecord(dpi), page, layer});
+  };
+  NativeRecord cutPng = Black(4, 4);
+  cutPng.payload.resize(60);
+  const Outcome unreadable = FailureWithMessage(ErrFileRead);
+  const Outcome unfit = FailureWithMessage(ErrInvalidParameter);
+  const struct {
+    const char* what;
+    Bytes stream;
+    Outcome outcome;
+  } cases[] = {
+      {"wrong magic", BytesOf("no record stream"), {E_FAIL}},
+      {"no end", NativeMagic() + Framed({kPage, layer}), unreadable},
+      {"no PNG", NativeStream({kPage, BitmapRecord({}), layer, Object(2)}), unreadable},
+      {"cut PNG", NativeStream({kPage, cutPng, layer, Object(2)}), unreadable},
+      {"no layers", NativeStream({kPage}), unfit},
+      {"thumbnail", NativeStream({kPage, layer, {TagThumbnail, BytesOf("no JPEG")}}),
+       FailureWithMessage(ErrCorruptJpeg)},
+      {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), unfit},
+      {"negative dpi", atDpi(-96), unfit},
+      {"too many dpi", atDpi(65535.5), unfit},
+      {"page beyond 31 bits", atDpi(65535, PageRecord(1000, UINT32_MAX)), unfit},
+      {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)),
+       FailureWithMessage(ErrFileSize)},
+  };
+  folder_.Write(u"a.psd", BytesOf("old"));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.stream), c.outcome) << c.what;
+    EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old")) << c.what;
+    EXPECT_THAT(folder_.Names(), ElementsAre(u"a.psd")) << c.what;
+  }
+  EXPECT_THAT(boxes_.lines, SizeIs(0));
+
+  MemoryStream input(NativeStream({kPage, layer}));
+  EXPECT_EQ(client_.Export(folder_.PathOf(u""), &input), FailureWithMessage(ErrFileCreate));
+  EXPECT_THAT(boxes_.lines, SizeIs(1));
+}
+
+}  // namespace
+}  // namespace stratify
