@@ -6,7 +6,6 @@
 namespace stratify {
 namespace {
 
-constexpr char16_t kSeparator = u'\\';
 constexpr char16_t kGroupEndName[] = u"</Layer set>";
 
 PsdLayerRecord MakeGroupLayer(std::u16string name, SectionType sectionType) {
@@ -34,9 +33,9 @@ void ChangeGroups(const std::vector<std::u16string>& below,
 LayerPath SplitLayerPath(std::u16string_view path) {
   LayerPath split;
   for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != kSeparator || i + 1 == path.size()) {
+    if (path[i] != kGroupSeparator || i + 1 == path.size()) {
       split.name += path[i];
-    } else if (path[i + 1] == kSeparator) {
+    } else if (path[i + 1] == kGroupSeparator) {
       split.name += path[++i];
     } else {
       split.groups.push_back(std::exchange(split.name, {}));

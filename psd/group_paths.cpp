@@ -7,8 +7,6 @@
 namespace stratify {
 namespace {
 
-constexpr char16_t kSeparator = u'\\';
-
 // The groups around the layer being looked at.
 class OpenGroups {
  public:
@@ -19,7 +17,7 @@ class OpenGroups {
 
   void Open(std::u16string_view name, bool hidden) {
     groups_.push_back({path_.size(), hidden});
-    path_.append(name).push_back(kSeparator);
+    path_.append(name).push_back(kGroupSeparator);
   }
 
   void Close() {
@@ -42,7 +40,7 @@ class OpenGroups {
 
 std::u16string EscapeBackslashes(std::u16string_view name) {
   std::u16string escaped;
-  for (char16_t unit : name) escaped.append(unit == kSeparator ? 2 : 1, unit);
+  for (char16_t unit : name) escaped.append(unit == kGroupSeparator ? 2 : 1, unit);
   return escaped;
 }
 

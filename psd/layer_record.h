@@ -23,6 +23,7 @@ enum class SectionType : int32_t { None, OpenGroup, ClosedGroup, GroupEnd };
 
 inline constexpr uint8_t kOpaque = 255;
 inline constexpr size_t kMaxLayerNameUnits = 2047;
+inline constexpr char16_t kGroupSeparator = u'\\';
 
 // One layer, as the reader makes it and the writer takes it.
 struct PsdLayerRecord {
