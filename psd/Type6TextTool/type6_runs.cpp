@@ -11,10 +11,6 @@
 namespace stratify {
 namespace {
 
-// The values of "FontCaps" and of a colour's "Type".
-enum class Caps { Small = 1, All = 2 };
-enum class ColourType { Rgb = 1, Cmyk = 2 };
-
 constexpr double kSmallCapsScale = 0.66;
 constexpr double kLeastPlainRatio = 0.999999999;
 constexpr double kGreatestPlainRatio = 1.00000001;

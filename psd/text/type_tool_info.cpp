@@ -10,8 +10,6 @@
 namespace stratify {
 namespace {
 
-constexpr uint16_t kBlockVersion = 1;
-constexpr uint16_t kFontInfoVersion = 6;
 constexpr uint32_t kFontType = 1;
 constexpr uint32_t kUnscaled = 0x10000;
 constexpr double kFontSizeUnits = 65535.5;  // To the pixel.
@@ -24,8 +22,6 @@ constexpr size_t kFaceSize = 12;
 constexpr size_t kStyleInfoSize = 2;
 constexpr size_t kStyleSize = 26;
 constexpr size_t kTextInfoSize = 39;
-constexpr size_t kLineSize = 8;
-constexpr size_t kCharacterSize = 4;
 
 void RequireRoomFor(size_t size) {
   if (size > INT16_MAX) throw CBException(ErrFileWrite);
@@ -105,7 +101,7 @@ void TypeToolInfo::Write(vcFile& file) const {
   file.WriteText(kBlockSignature);
   file.WriteText(kLegacyTypeToolKey);
   WriteUInt32(file, GetSize() - kHeaderSize);
-  WriteUInt16(file, kBlockVersion);
+  WriteUInt16(file, kLegacyBlockVersion);
   for (const double value : transform_) WriteDouble(file, value);
   fontInfo_.Write(file);
   styleInfo_.Write(file);
@@ -123,7 +119,7 @@ size_t TypeToolInfo::FontInfo::GetSize() const {
 }
 
 void TypeToolInfo::FontInfo::Write(vcFile& file) const {
-  WriteUInt16(file, kFontInfoVersion);
+  WriteUInt16(file, kLegacyFontVersion);
   WriteUInt16(file, faces.size());
   uint16_t number = 0;
   for (const FontFaceInfo& face : faces) {
@@ -163,7 +159,7 @@ size_t TypeToolInfo::TextInfo::CharacterCount() const {
 }
 
 size_t TypeToolInfo::TextInfo::GetSize() const {
-  return kTextInfoSize + kLineSize * lines.size() + kCharacterSize * CharacterCount();
+  return kTextInfoSize + kLegacyLineSize * lines.size() + kLegacyCharacterSize * CharacterCount();
 }
 
 void TypeToolInfo::TextInfo::Write(vcFile& file) const {

@@ -7,18 +7,15 @@
 
 #include "common/byte_reader.h"
 #include "platform/numeric.h"
+#include "psd/text/block_keys.h"
 #include "psd/text/font_mapper.h"
 
 namespace stratify {
 namespace {
 
-constexpr uint16_t kBlockVersion = 1;
-constexpr uint16_t kFontVersion = 6;
 constexpr uint16_t kHsbSpace = 1;
 constexpr uint16_t kOtherAlignment = 2;
 constexpr uint16_t kNoStyle = 0;
-constexpr uint64_t kLineHeaderSize = 8;
-constexpr uint64_t kCharacterSize = 4;
 constexpr double kFull16 = 65535;
 
 // Faces by id, each as a run of which only the font is filled in.
@@ -92,16 +89,17 @@ Styles ReadStyles(ByteReader& block, const Faces& faces) {
 // Reads the placement and the alignment into `record`, and answers the characters of all lines.
 std::vector<Character> ReadLines(ByteReader& block, LayerTextRecord& record) {
   block.Skip(6);  // type, scaling
-  const uint32_t characterCount = block.U32();
+  const uint64_t characterCount = block.U32();
   record.placementX = block.I32();
   record.placementY = block.I32();
   block.Skip(8);  // selection
   const uint32_t lineCount = block.U16();
-  ByteReader lines = block.Slice(lineCount * kLineHeaderSize + characterCount * kCharacterSize);
+  ByteReader lines =
+      block.Slice(lineCount * kLegacyLineSize + characterCount * kLegacyCharacterSize);
 
   std::vector<Character> characters;
   for (uint32_t i = 0; i < lineCount; ++i) {
-    const uint64_t size = lines.U32() * kCharacterSize;
+    const uint64_t size = uint64_t{lines.U32()} * kLegacyCharacterSize;
     lines.Skip(2);  // orientation
     const uint16_t alignment = lines.U16();
     if (i == 0) record.alignment = std::min(alignment, kOtherAlignment);
@@ -160,7 +158,8 @@ void ReadBlock(ByteReader block, LayerTextRecord& record) {
     *value = block.Double();
   }
   const uint16_t fontVersion = block.U16();
-  if (version != kBlockVersion && fontVersion != kFontVersion) throw CBException(ErrInvalidPsd);
+  if (version != kLegacyBlockVersion && fontVersion != kLegacyFontVersion)
+    throw CBException(ErrInvalidPsd);
 
   const Styles styles = ReadStyles(block, ReadFaces(block));
   const std::vector<Character> characters = ReadLines(block, record);
