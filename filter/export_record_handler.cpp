@@ -7,6 +7,7 @@
 
 #include "common/file_memory.h"
 #include "filter/error_reporting.h"
+#include "filter/layer_details.h"
 #include "filter/transparency_type.h"
 #include "native/conversion_dpi.h"
 #include "platform/numeric.h"
@@ -15,11 +16,8 @@
 namespace stratify {
 namespace {
 
-constexpr uint32_t kLayerVisible = 0x1;
-constexpr uint32_t kLayerLocked = 0x8;
 constexpr uint32_t kTextOption = 0x100;
 
-constexpr size_t kMaxNameUnits = 255;
 constexpr int kBitmapObjectCorners = 4;
 
 // A bitmap that lies further right or down than this many pixels is placed at 0.
@@ -29,10 +27,10 @@ constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
 // A longer name is cut.
 std::u16string ReadName(BastionFileRecord& record) {
-  std::array<char16_t, kMaxNameUnits + 1> units{};
+  std::array<char16_t, kMaxNativeLayerNameUnits + 1> units{};
   ReadRecordUtf16String(record, units);
   const std::u16string_view name(units.begin(), std::ranges::find(units, u'\0'));
-  return std::u16string(CutUtf16(name, kMaxNameUnits));
+  return std::u16string(CutUtf16(name, kMaxNativeLayerNameUnits));
 }
 
 int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }

@@ -51,7 +51,10 @@ HRESULT CFilter::IdentifyFile(const char16_t* path, int32_t* score) {
 HRESULT CFilter::Import(BSTR pathAndOptions, IStream* output, uint32_t) {
   return GuardHostCall([&] {
     if (!pathAndOptions || !output) return E_POINTER;
-    return E_NOTIMPL;
+    const std::unique_ptr<CExporter> exporter = CreateExporter();
+    if (!exporter) throw CBException(ErrOutOfMemory);
+    if (!exporter->OpenStream(output)) return E_FAIL;
+    return ImportPsd(*exporter, BstrView(pathAndOptions));
   });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "filter/host_interface.h"
+#include "native/exporter.h"
 
 namespace stratify {
 
@@ -24,6 +26,10 @@ class CFilter : public ISupportErrorInfo, public IKTFilter {
   bool CropsToVisible() const { return cropToVisible_; }
 
  private:
+  // Writes the PSD file as a whole document to the open `exporter`, and sets ConversionDpi. A
+  // failure with a code or a text of the colour library is thrown, any other answered.
+  static HRESULT ImportPsd(CExporter& exporter, std::u16string_view pathAndOptions);
+
   bool cropToVisible_ = false;
 };
 

@@ -21,6 +21,11 @@ inline double PixelsToMillipoints(double pixels) {
   return pixels * kMillipointsPerInch / ConversionDpi;
 }
 
+// Cut toward zero; nothing when it does not fit.
+inline std::optional<int32_t> PixelsToWholeMillipoints(double pixels) {
+  return TruncateChecked<int32_t>(PixelsToMillipoints(pixels));
+}
+
 inline double MillipointsToPixels(double millipoints) {
   return millipoints * ConversionDpi / kMillipointsPerInch;
 }
