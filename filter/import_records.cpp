@@ -9,6 +9,8 @@
 #include "filter/layer_details.h"
 #include "native/conversion_dpi.h"
 #include "platform/unicode.h"
+#include "psd/LegacyTextTool/legacy_import.h"
+#include "psd/Type6TextTool/type6_import.h"
 
 namespace stratify {
 namespace {
@@ -79,16 +81,13 @@ uint8_t FlagsOf(const PsdLayerRecord& layer) {
   return kLayerImported | (layer.hidden ? 0 : kLayerVisible) | (layer.locked ? kLayerLocked : 0);
 }
 
-void WriteContent(BitmapLayerWriter& bitmaps, PsdLayerRecord& layer,
-                  std::u16string_view bitmapName) {
-  switch (layer.kind) {
-    case LayerKind::Background:
-    case LayerKind::Pixel:
-      return bitmaps.Write(layer, bitmapName);
-    case LayerKind::Text:
-    case LayerKind::NoContent:
-      return;
+// False, with nothing written, when the layer has no text that can be read.
+bool WriteStory(RecordWriter& writer, const PsdLayerRecord& layer) {
+  if (layer.textRecord.version == LayerTextRecord::kVersion) {
+    ImportLegacyTextLayer(writer, layer);
+    return true;
   }
+  return ImportType6TextLayer(writer, layer) == Type6ImportResult::Converted;
 }
 
 }  // namespace
@@ -110,7 +109,9 @@ void WriteDocumentTree(RecordWriter& writer, const ImportedDocument& document,
     writer.Write(TagLayer);
     writer.Down();
     writer.Write(TagLayerDetails, FlagsOf(layer), Utf16Name{name});
-    WriteContent(bitmaps, layer, BitmapName(document.name, name, layers.size()));
+    if (layer.kind != LayerKind::NoContent && !WriteStory(writer, layer)) {
+      bitmaps.Write(layer, BitmapName(document.name, name, layers.size()));
+    }
     writer.Up();
   }
   CloseSpread(writer);

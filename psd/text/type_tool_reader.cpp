@@ -158,8 +158,9 @@ void ReadBlock(ByteReader block, LayerTextRecord& record) {
     *value = block.Double();
   }
   const uint16_t fontVersion = block.U16();
-  if (version != kLegacyBlockVersion && fontVersion != kLegacyFontVersion)
+  if (version != kLegacyBlockVersion && fontVersion != kLegacyFontVersion) {
     throw CBException(ErrInvalidPsd);
+  }
 
   const Styles styles = ReadStyles(block, ReadFaces(block));
   const std::vector<Character> characters = ReadLines(block, record);
