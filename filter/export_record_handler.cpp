@@ -117,7 +117,9 @@ void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
 void ExportRecordHandler::OnBitmapPng(const BastionFileRecord& record) {
   const std::span<const uint8_t> payload = record.GetBuffer();
   // The bitmap's name, which no layer takes, stands before the PNG file.
-  const std::span png(std::ranges::search(payload, kPngSignature).begin(), payload.end());
+  const auto start = std::search(payload.begin(), payload.end(), std::begin(kPngSignature),
+                                 std::end(kPngSignature));
+  const std::span png(start, payload.end());
   BitmapEntry& entry = bitmaps_[record.GetRecordNumber()];
   const BErrorCode error = ErrorCodeOf([&] {
     CFileMemory file;
