@@ -27,8 +27,7 @@ std::wstring QueryPath(Query query) {
   return path;
 }
 
-// The full path in the form that MAX_PATH does not limit: the temporary file's name may be longer
-// than the target's.
+// The full path in the form that MAX_PATH does not limit.
 std::wstring ExtendedPath(const wchar_t* path) {
   const std::wstring full = QueryPath(
       [&](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path, size, buffer, nullptr); });
@@ -90,7 +89,8 @@ StdioFile OpenForWriting(FileHandle handle) {
 }  // namespace
 
 StdioFile OpenStdioFile(const std::u16string& path, const char* mode) {
-  return StdioFile(_wfopen(AsWide(path.c_str()), AsWide(Utf8ToUtf16(mode).c_str())));
+  return StdioFile(
+      _wfopen(ExtendedPath(AsWide(path.c_str())).c_str(), AsWide(Utf8ToUtf16(mode).c_str())));
 }
 
 bool SeekStdioFile(std::FILE* file, int64_t offset, int origin) noexcept {
@@ -103,7 +103,9 @@ std::optional<int64_t> TellStdioFile(std::FILE* file) noexcept {
   return position;
 }
 
-bool RemoveFile(const std::u16string& path) { return DeleteFileW(AsWide(path.c_str())); }
+bool RemoveFile(const std::u16string& path) {
+  return DeleteFileW(ExtendedPath(AsWide(path.c_str())).c_str());
+}
 
 FileReplacement::~FileReplacement() {
   if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
