@@ -27,7 +27,7 @@ class BitmapLayerWriter {
 
   // Every layer repeats the profile, which would let a small file ask for a vast stream. Once the
   // copies come to this much, the last one serves the remaining layers.
-  static constexpr uint64_t kMaxProfileBytes = 256 << 20;
+  static constexpr uint64_t kMaxProfileBytes = 1 << 30;
 
   Reference WriteProfile();
   Reference WriteColours(const PsdLayerRecord& layer, std::u16string_view name);
