@@ -1,4 +1,4 @@
-#include "filter/export_driver.h"
+// The road from the host's record stream to a PSD file.
 
 #include <algorithm>
 #include <optional>
@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "filter/export_record_handler.h"
+#include "filter/filter.h"
 #include "filter/layer_groups.h"
 #include "native/conversion_dpi.h"
 #include "platform/numeric.h"
@@ -94,11 +95,11 @@ std::vector<PsdLayerRecord> PrepareLayers(std::vector<PsdLayerRecord> layers, bo
 
 }  // namespace
 
-HRESULT ExportPsd(CTrnImport& importer, const std::u16string& path, bool cropToVisible) {
+HRESULT CFilter::ExportPsd(CImporter& importer, const std::u16string& path) const {
   ExportedDocument document;
   if (const HRESULT result = ReadDocument(importer, document); FAILED(result)) return result;
   const std::vector<PsdLayerRecord> layers =
-      PrepareLayers(std::move(document.layers), cropToVisible);
+      PrepareLayers(std::move(document.layers), cropToVisible_);
   ThrowIfError(WritePsdFile(path, layers, document.thumbnail));
   return S_OK;
 }

@@ -7,7 +7,6 @@
 #include "filter/error_reporting.h"
 #include "filter/export_configuration.h"
 #include "filter/export_dialog.h"
-#include "filter/export_driver.h"
 #include "filter/option_list.h"
 #include "native/conversion_dpi.h"
 #include "psd/format.h"
@@ -82,7 +81,7 @@ HRESULT CFilter::Export(const char16_t* path, IStream* input, uint32_t) {
     const std::unique_ptr<CImporter> importer = CreateImporter();
     if (!importer) throw CBException(ErrOutOfMemory);
     if (!importer->OpenStream(input)) return E_FAIL;
-    return ExportPsd(*importer, path, cropToVisible_);
+    return ExportPsd(*importer, path);
   });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "filter/host_interface.h"
 #include "native/exporter.h"
+#include "native/importer.h"
 
 namespace stratify {
 
@@ -29,6 +31,11 @@ class CFilter : public ISupportErrorInfo, public IKTFilter {
   // Writes the PSD file as a whole document to the open `exporter`, and sets ConversionDpi. A
   // failure with a code or a text of the colour library is thrown, any other answered.
   static HRESULT ImportPsd(CExporter& exporter, std::u16string_view pathAndOptions);
+
+  // Reads the records of the open `importer` and writes their layers to a PSD file at `path`. A
+  // failure that the record handler has reported is answered, any other thrown; either way no file
+  // is touched.
+  HRESULT ExportPsd(CImporter& importer, const std::u16string& path) const;
 
   bool cropToVisible_ = false;
 };

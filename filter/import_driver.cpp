@@ -15,9 +15,6 @@
 namespace stratify {
 namespace {
 
-// The Win32 error "operation aborted".
-constexpr auto kCancelled = static_cast<HRESULT>(0x800703E3);
-
 // What a document says that was made for the screen, with no size in mind.
 constexpr int32_t kNominalScreenDpi = 72;
 
@@ -62,7 +59,7 @@ HRESULT CFilter::ImportPsd(CExporter& exporter, std::u16string_view pathAndOptio
   PsdReadResult psd = ReadDocument(options.path);
 
   ConversionDpi = ChooseResolution(psd.layers.front().resolution, options.dpi);
-  if (!options.silent && !ConfirmResolution()) return kCancelled;
+  if (!options.silent && !ConfirmResolution()) return kImportCancelled;
 
   // Without the built-in profiles a layer keeps its colours, and goes with the document's profile.
   ConvertLayerColours(psd.layers, psd.profile, kCmykProfileId, kSrgbProfileId);
