@@ -4,13 +4,13 @@
 
 namespace stratify {
 
-void ExportStory::OpenParagraph() {
+void ExportStory::AddParagraphEntry() {
   if (!paragraphOpen_) paragraphs_.emplace_back();
   paragraphOpen_ = true;
 }
 
 void ExportStory::EndParagraph() {
-  OpenParagraph();
+  AddParagraphEntry();
   paragraphs_.back().length = text_.size() - paragraphStart_;
   paragraphStart_ = text_.size();
   paragraphOpen_ = false;

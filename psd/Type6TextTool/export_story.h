@@ -53,7 +53,7 @@ struct BoxBounds {
 class ExportStory {
  public:
   // Starts a paragraph unless one is open. Text that came outside any paragraph joins it.
-  void OpenParagraph();
+  void AddParagraphEntry();
   void EndParagraph();
 
   // The paragraph started last; null before the first.

@@ -114,18 +114,20 @@ void Type6TextBuilder::CloseLevel(PsdLayerRecord& layer) {
   if (tracking) story_->attributes.Top().style.tracking = *tracking;
 }
 
-bool Type6TextBuilder::InLevelOf(NativeTag tag) const {
-  return !story_->levelTags.empty() && story_->levelTags.back() == tag;
+std::optional<NativeTag> Type6TextBuilder::CurrentLevelTag() const {
+  if (story_->levelTags.empty()) return std::nullopt;
+  return story_->levelTags.back();
 }
 
 // Answers the tracking of a tracking level that had to be converted.
 std::optional<int32_t> Type6TextBuilder::CloseTextRun(bool closingLevel) {
+  const std::optional<NativeTag> level = CurrentLevelTag();
   // These two levels may lie inside that of a text, whose other attributes are still to come.
-  if (!closingLevel || !(InLevelOf(TagKern) || InLevelOf(TagTracking))) FlushTextRun();
-  if (InLevelOf(TagKern)) AccumulateKern();
+  if (!closingLevel || (level != TagKern && level != TagTracking)) FlushTextRun();
+  if (level == TagKern) AccumulateKern();
 
   TextAttributes& top = story_->attributes.Top();
-  if (!InLevelOf(TagTracking) || top.emUnits) return std::nullopt;
+  if (level != TagTracking || top.emUnits) return std::nullopt;
   top.style.tracking = TruncateSaturated<int32_t>(ToEmUnits(top.style.tracking));
   return top.style.tracking;
 }

@@ -65,7 +65,7 @@ class Type6TextBuilder {
   void CompletePreviousRecord();
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
-  bool InLevelOf(NativeTag tag) const;
+  std::optional<NativeTag> CurrentLevelTag() const;
 
   // Each passes over the records that are not of its kind.
   void OnDefinition(BastionFileRecord& record);

@@ -91,7 +91,7 @@ void Type6TextBuilder::OnLayout(PsdLayerRecord& layer, BastionFileRecord& record
 void Type6TextBuilder::OnText(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagParagraph:
-      story_->content.OpenParagraph();
+      story_->content.AddParagraphEntry();
       break;
     case TagTextString:
       story_->pendingText += ReadUnits(record, record.GetSize() / sizeof(char16_t));
