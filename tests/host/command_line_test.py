@@ -10,9 +10,13 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from psd_tools import PSDImage
+from psd_tools.constants import BlendMode
+
 HOST = sys.argv[1:]
 NAME = "caf\u00e9 \u65e5\U0001f600"
 MAGIC = b"TARN\xa3\xa3\r\n"
+SAMPLE = Path(__file__).resolve().parents[2] / "examples/sample.psd"
 
 
 def record(tag, data=b""):
@@ -71,6 +75,19 @@ class CommandLine(unittest.TestCase):
                 "TagUp (0) #5\n")
         self.assertEqual(self.run_host("list", self.write(NAME, records + record(3))), (0, tree, ""))
         self.assertEqual(self.run_host("list", self.write(NAME, records))[:2], (1, tree))
+
+    def test_the_sample_imports_and_exports(self):
+        self.write("sample.psd", SAMPLE.read_bytes())
+        self.assertEqual(self.run_host("import", "sample.psd", "stream"), (0, "", ""))
+        self.assertEqual(self.run_host("export", "stream", "back.psd"), (0, "", ""))
+        for file in ["sample.psd", "back.psd"]:
+            with self.subTest(file):
+                background, shapes, title = PSDImage.open(self.folder / file)
+                (sun,) = shapes
+                self.assertEqual((background.size, shapes.name), ((320, 200), "Shapes"))
+                self.assertEqual((sun.name, sun.bbox, sun.opacity, sun.blend_mode),
+                                 ("Sun", (100, 16, 220, 136), 204, BlendMode.MULTIPLY))
+                self.assertEqual(title.engine_dict["Editor"]["Text"].value, "Stratify\r")
 
     def test_messages_are_utf8(self):
         self.assertEqual(self.run_host("list", NAME)[2], f"stratify-host: Cannot open {NAME}\n")
