@@ -2,6 +2,7 @@
 
 // How a failure reaches the host: as an HRESULT, with its message as COM error information.
 
+#include <exception>
 #include <string_view>
 
 #include "filter/strings.h"
@@ -25,6 +26,9 @@ HRESULT ReportCurrentException() noexcept;
 template <typename Work>
 HRESULT GuardHostCall(Work&& work) noexcept {
   const InvalidParameterGuard guard;
+  // In the DLL a thread's exception state is allocated on first use, and failing at that ends the
+  // process. So that use must not be left to the throw that says memory has run out.
+  [[maybe_unused]] const volatile int firstUse = std::uncaught_exceptions();
   // Or the host would take an older message for that of a failure which has none.
   ClearErrorInformation();
   try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -67,7 +68,8 @@ Bstr MakeBstr(std::u16string_view text);
 // The units up to the length that the BSTR reports; empty for a null one.
 std::u16string_view BstrView(BSTR text) noexcept;
 
-// Keeps COM initialised on this thread while it lives, where it could be initialised.
+// Keeps COM initialised on this thread while it lives, where it could be initialised. One that
+// dies on another thread, as a DLL's static may, leaves that thread's COM alone.
 class ComInitialisation {
  public:
   ComInitialisation() noexcept;
@@ -76,7 +78,7 @@ class ComInitialisation {
   ~ComInitialisation();
 
  private:
-  [[maybe_unused]] bool initialised_ = false;
+  [[maybe_unused]] std::optional<DWORD> initialisedThread_;
 };
 
 // Creates the compound file `path` with the STGM flags `mode`. E_NOTIMPL where the system has no

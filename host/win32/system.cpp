@@ -7,22 +7,13 @@
 
 #include "host/failure.h"
 #include "platform/unicode.h"
+#include "platform/win32/module_handle.h"
 
 namespace stratify {
-namespace {
-
-constexpr DWORD kLongestPath = 32768;
-
-std::filesystem::path ProgramFolder() {
-  std::wstring path(kLongestPath, 0);
-  path.resize(GetModuleFileNameW(nullptr, path.data(), kLongestPath));
-  return std::filesystem::path(path).parent_path();
-}
-
-}  // namespace
 
 HRESULT GetFilterClassObject(REFCLSID clsid, IClassFactory** factory) {
-  const std::filesystem::path path = ProgramFolder() / "Stratify.DLL";
+  const std::filesystem::path path =
+      std::filesystem::path(ModulePath(MainModule())).replace_filename("Stratify.DLL");
   const HMODULE module = LoadLibraryW(path.c_str());
   const FARPROC entry = module ? GetProcAddress(module, "DllGetClassObject") : nullptr;
   if (!entry) throw Failure("Cannot load", path.u16string());

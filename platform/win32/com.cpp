@@ -16,10 +16,12 @@ Bstr MakeBstr(std::u16string_view text) {
 
 std::u16string_view BstrView(BSTR text) noexcept { return {AsUtf16(text), SysStringLen(text)}; }
 
-ComInitialisation::ComInitialisation() noexcept : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+ComInitialisation::ComInitialisation() noexcept {
+  if (SUCCEEDED(CoInitialize(nullptr))) initialisedThread_ = GetCurrentThreadId();
+}
 
 ComInitialisation::~ComInitialisation() {
-  if (initialised_) CoUninitialize();
+  if (initialisedThread_ == GetCurrentThreadId()) CoUninitialize();
 }
 
 HRESULT CreateCompoundFile(const char16_t* path, DWORD mode, IStorage** storage) noexcept {

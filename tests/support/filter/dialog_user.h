@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/modal_dialog.h"
@@ -35,7 +35,7 @@ struct DialogView {
 //   DialogUser user({{.type = "150", .scope = Scope::WholePage}});
 class DialogUser {
  public:
-  explicit DialogUser(std::vector<DialogAnswer> answers);
+  explicit DialogUser(std::initializer_list<DialogAnswer> answers);
   DialogUser(const DialogUser&) = delete;
   DialogUser& operator=(const DialogUser&) = delete;
   ~DialogUser();

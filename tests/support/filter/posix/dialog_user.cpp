@@ -31,7 +31,7 @@ struct SettingsDialog {
 
 }  // namespace
 
-DialogUser::DialogUser(std::vector<DialogAnswer> answers) : answers_(std::move(answers)) {
+DialogUser::DialogUser(std::initializer_list<DialogAnswer> answers) : answers_(answers) {
   nextDialogUser = [this](HeadlessDialog& state) { Operate(SettingsDialog{state}); };
 }
 

@@ -50,7 +50,7 @@ struct SettingsDialog {
 
 }  // namespace
 
-DialogUser::DialogUser(std::vector<DialogAnswer> answers) : answers_(std::move(answers)) {
+DialogUser::DialogUser(std::initializer_list<DialogAnswer> answers) : answers_(answers) {
   OnNextSettingsDialog([this](HWND window) { Operate(SettingsDialog{window}); });
 }
 
