@@ -73,6 +73,28 @@ TEST_F(Dll, ImportsAndExports) {
   EXPECT_EQ(ReadPsd(folder_.Read(u"out.psd")).layers.at(0).name, u"sky");
 }
 
+TEST_F(Dll, ExportsWithTheScopeChosenInItsDialog) {
+  const PsdBuilder file =
+      PsdBuilder().Size(6, 5).Layer(LayerBuilder("sky").At({1, 2, 4, 4}).Fill({0, 0, 255}));
+  ASSERT_EQ(client_.Import(folder_.Write(u"in.psd", file.Build()), &output_), Outcome{S_OK});
+  const struct {
+    Scope scope;
+    Rect canvas, placement;
+  } cases[] = {
+      {Scope::VisibleObjects, {0, 0, 3, 2}, {0, 0, 3, 2}},
+      {Scope::WholePage, {0, 0, 6, 5}, {1, 2, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    const DialogUser user({{.scope = c.scope}});
+    ASSERT_EQ(client_.PrepareExport({}), Outcome{S_OK});
+    MemoryStream input(output_.contents);
+    ASSERT_EQ(client_.Export(folder_.PathOf(u"out.psd"), &input), Outcome{S_OK});
+    const PsdLayerRecord layer = ReadPsd(folder_.Read(u"out.psd")).layers.at(0);
+    EXPECT_EQ(layer.layerRect, c.canvas);
+    EXPECT_EQ(layer.placement, c.placement);
+  }
+}
+
 struct Layout {
   RECT dialog, ok, cancel, scope;
 };
