@@ -23,6 +23,12 @@ Bytes operator+(Bytes first, const Bytes& second) {
   return first;
 }
 
+Bytes BigEndian16(uint16_t value) {
+  return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+Bytes BigEndian32(uint32_t value) { return BigEndian16(value >> 16) + BigEndian16(value & 0xFFFF); }
+
 Bytes ZlibCompress(const Bytes& content) {
   uLongf size = compressBound(content.size());
   Bytes packed(size);

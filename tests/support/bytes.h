@@ -19,6 +19,9 @@ inline Bytes BytesOf(std::span<const uint8_t> bytes) { return {bytes.begin(), by
 // Hex("01") + BytesOf("a") is the two joined.
 Bytes operator+(Bytes first, const Bytes& second);
 
+Bytes BigEndian16(uint16_t value);
+Bytes BigEndian32(uint32_t value);
+
 // Deflate data with zlib's header and checksum.
 Bytes ZlibCompress(const Bytes& content);
 

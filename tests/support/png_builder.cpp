@@ -15,10 +15,6 @@ const std::vector<Pass> kAdam7 = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 
 
 constexpr size_t kChannelsOfType[] = {1, 0, 3, 1, 2, 0, 4};
 
-Bytes BigEndian(uint32_t value) {
-  return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-}
-
 // Appends the pixels of `row` that belong to `pass`, unfiltered.
 void AppendRow(Bytes& out, const Bytes& row, const Pass& pass, size_t width, size_t pixelBits) {
   out.push_back(0);
@@ -35,7 +31,7 @@ void AppendRow(Bytes& out, const Bytes& row, const Pass& pass, size_t width, siz
 
 Bytes PngChunk(std::string_view type, const Bytes& data) {
   const Bytes body = BytesOf(type) + data;
-  return BigEndian(data.size()) + body + BigEndian(crc32(0, body.data(), body.size()));
+  return BigEndian32(data.size()) + body + BigEndian32(crc32(0, body.data(), body.size()));
 }
 
 Bytes PngBuilder::ImageData() const {
@@ -51,7 +47,7 @@ Bytes PngBuilder::ImageData() const {
 Bytes PngBuilder::Build(uint32_t height, const Bytes& imageData) const {
   const Bytes format = {depth, static_cast<uint8_t>(type), 0, 0, interlaced};
   return Hex("89504E47 0D0A1A0A") +
-         PngChunk("IHDR", BigEndian(width) + BigEndian(height) + format) + chunks +
+         PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + format) + chunks +
          PngChunk("IDAT", imageData) + PngChunk("IEND", {});
 }
 

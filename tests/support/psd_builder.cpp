@@ -34,12 +34,6 @@ Bytes Packed(const Bytes& row) {
 
 }  // namespace
 
-Bytes BigEndian16(uint16_t value) {
-  return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-}
-
-Bytes BigEndian32(uint32_t value) { return BigEndian16(value >> 16) + BigEndian16(value & 0xFFFF); }
-
 Bytes LengthBlock(const Bytes& data) { return BigEndian32(data.size()) + data; }
 
 Bytes RawData(const std::vector<Bytes>& rows) {

@@ -16,9 +16,6 @@
 
 namespace stratify {
 
-Bytes BigEndian16(uint16_t value);
-Bytes BigEndian32(uint32_t value);
-
 // `data` behind its 32-bit length.
 Bytes LengthBlock(const Bytes& data);
 
