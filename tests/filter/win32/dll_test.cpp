@@ -11,6 +11,7 @@
 #include "tests/support/filter/win32/filter_dll.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/message_box_log.h"
+#include "tests/support/native_stream.h"
 #include "tests/support/psd_builder.h"
 #include "tests/support/read_psd.h"
 #include "tests/support/temp_folder.h"
@@ -18,6 +19,7 @@
 namespace stratify {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 class Dll : public testing::Test {
@@ -62,6 +64,15 @@ TEST_F(Dll, AsksOnlyForTheResolutionOfAnImport) {
   EXPECT_EQ(view.caption, "PSD Import Settings");
   EXPECT_EQ(view.resolution, "120");
   EXPECT_EQ(view.scope, std::nullopt);
+}
+
+TEST_F(Dll, ImportsAtTheConfirmedResolutionWithItsOwnProfiles) {
+  const DialogUser user({{.type = "150"}});
+  const Bytes file = PsdBuilder().Mode(ColourMode::Cmyk).Build();
+  ASSERT_EQ(client_.Import(folder_.Write(u"in.psd", file), &output_, {}), Outcome{S_OK});
+  const NativeRecords records = ParseNativeStream(output_.contents);
+  EXPECT_THAT(records, Contains(NativeRecord{TagDocumentResolution, LeDouble(150)}));
+  EXPECT_THAT(TagsOf(records), Contains(TagBitmapPng));
 }
 
 TEST_F(Dll, ImportsAndExports) {
