@@ -24,6 +24,9 @@ class CFileMemory : public vcFile {
   // Hands over the stream's own buffer and leaves it closed and empty.
   HeapBlock Detach();
 
+  // Forgets the data, and keeps the mode and the buffer.
+  void Clear() { size_ = position_ = 0; }
+
   // All the data, until the next write.
   std::span<const uint8_t> Contents() const { return {data_, size_}; }
 

@@ -1,6 +1,5 @@
 #include "filter/bitmap_layer_writer.h"
 
-#include "common/file_memory.h"
 #include "filter/png_encoder.h"
 #include "filter/transparency_type.h"
 #include "native/conversion_dpi.h"
@@ -60,26 +59,26 @@ Reference BitmapLayerWriter::WriteProfile() {
 }
 
 Reference BitmapLayerWriter::WriteColours(const PsdLayerRecord& layer, std::u16string_view name) {
-  CFileMemory png(OpenMode::ReadWrite);
+  png_.Clear();
   if (layer.transparencyDib && !layer.cmykSource) {
-    RequireEncoded(EncodeDibAlphaToPng(png, *layer.colourDib, layer.transparencyDib.get(),
+    RequireEncoded(EncodeDibAlphaToPng(png_, *layer.colourDib, layer.transparencyDib.get(),
                                        {.invertAlpha = invertAlpha_, .fast = true}));
   } else {
     RequireEncoded(
-        EncodeDibToPng(png, *layer.colourDib, {.allFilters = true, .cmyk = layer.cmykSource}));
+        EncodeDibToPng(png_, *layer.colourDib, {.allFilters = true, .cmyk = layer.cmykSource}));
   }
   const Reference profile = WriteProfile();
   return WriteProperties(
       layer.cmykSource
-          ? writer_.Write(TagBitmapPngWithProfile, Utf16Name{name}, profile, png.Contents())
-          : writer_.Write(TagBitmapPng, Utf16Name{name}, png.Contents()));
+          ? writer_.Write(TagBitmapPngWithProfile, Utf16Name{name}, profile, png_.Contents())
+          : writer_.Write(TagBitmapPng, Utf16Name{name}, png_.Contents()));
 }
 
 Reference BitmapLayerWriter::WriteTransparency(PackedDib& transparency, std::u16string_view name) {
   ThrowIfError(InvertDib(transparency).Check());
-  CFileMemory png(OpenMode::ReadWrite);
-  RequireEncoded(EncodeDibToPng(png, transparency, {.allFilters = true}));
-  return WriteProperties(writer_.Write(TagBitmapPng, Utf16Name{name}, png.Contents()));
+  png_.Clear();
+  RequireEncoded(EncodeDibToPng(png_, transparency, {.allFilters = true}));
+  return WriteProperties(writer_.Write(TagBitmapPng, Utf16Name{name}, png_.Contents()));
 }
 
 // Answers the reference to the bitmap.

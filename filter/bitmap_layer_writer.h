@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/file_memory.h"
 #include "common/icc_profile.h"
 #include "native/record_writer.h"
 #include "psd/layer_record.h"
@@ -41,6 +42,8 @@ class BitmapLayerWriter {
   bool invertAlpha_;
   Reference lastProfile_{0};
   uint64_t profileBytes_ = 0;
+  // One buffer for all layers: Windows copies a large block each time it grows.
+  CFileMemory png_{OpenMode::ReadWrite};
 };
 
 }  // namespace stratify
