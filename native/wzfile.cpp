@@ -12,8 +12,8 @@ constexpr const char* kSource = "wzfile";
 constexpr uint32_t kMagicFirst = 0x4E524154;  // "TARN"
 constexpr uint32_t kMagicSecond = 0x0A0DA3A3;
 
-// A header may lie, so no more than this is allocated on its word. The buffer then doubles each
-// time the data has filled it.
+// A header may lie, so no more than this, or the size of the file, is allocated on its word. The
+// buffer then doubles each time the data has filled it.
 constexpr uint32_t kFirstReadSize = 1 << 20;
 
 // A record above kLargeRecordSize in a compressed section may be at most kMaxExpansion times as
@@ -106,8 +106,10 @@ bool CTarnFile::ReadRecordData(Block& data) {
     SetError(NativeNoMemory, 0);
     return false;
   }
+  const uint32_t firstStep =
+      currentSize_ > kFirstReadSize ? std::max(file_->GetSize(), kFirstReadSize) : kFirstReadSize;
   for (uint32_t held = 0; held < currentSize_;) {
-    const uint32_t step = std::min(currentSize_ - held, std::max(held, kFirstReadSize));
+    const uint32_t step = std::min(currentSize_ - held, std::max(held, firstStep));
     if (!ResizeBlock(data, held + step) || !ReadBytes({data.get() + held, step})) return false;
     held += step;
   }
