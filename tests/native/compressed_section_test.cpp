@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <zlib.h>
 
 #include "native/ole_stream.h"
 #include "tests/native/reading.h"
@@ -9,34 +8,14 @@ namespace {
 
 using testing::ElementsAre;
 
-Bytes Deflated(Bytes data) {
-  Bytes output(compressBound(data.size()) + 64);
-  z_stream engine{};
-  deflateInit2(&engine, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  engine.next_in = data.data();
-  engine.avail_in = data.size();
-  engine.next_out = output.data();
-  engine.avail_out = output.size();
-  EXPECT_EQ(deflate(&engine, Z_FINISH), Z_STREAM_END);
-  output.resize(engine.total_out);
-  deflateEnd(&engine);
-  return output;
-}
-
 // Deflate data of exactly ten bytes more than `data`: a stored block, then an empty last one.
 Bytes Stored(const Bytes& data) {
   return Hex("00") + Le16(data.size()) + Le16(~data.size()) + data + Hex("01 0000 FFFF");
 }
 
-Bytes Trailer(const Bytes& data) {
-  return Le32(crc32(0, data.data(), data.size())) + Le32(data.size());
-}
-
-Bytes Start() { return Framed({{TagStartCompression, Le32(99)}}); }
 Bytes Ended(const NativeRecords& records) {
   return Framed(records) + Framed({{TagEndCompression}});
 }
-Bytes Section(const Bytes& data) { return Start() + Deflated(data) + Trailer(data); }
 
 // A stream with one plain record on each side of `middle`.
 Bytes Around(const Bytes& middle) {
@@ -45,8 +24,8 @@ Bytes Around(const Bytes& middle) {
 
 TEST(CompressedSection, IsReadInLineWithThePlainRecords) {
   const NativeRecord small{TagKern, Noise(8)}, large{TagThumbnail, Noise(1200000)};
-  const Reading reading =
-      ReadAll(Around(Section(Ended({small, {TagBold}})) + Section(Ended({large}))));
+  const Reading reading = ReadAll(
+      Around(CompressedSection(Ended({small, {TagBold}})) + CompressedSection(Ended({large}))));
   EXPECT_TRUE(reading.succeeded);
   EXPECT_EQ(reading.records, (NativeRecords{{TagDown}, small, {TagBold}, large, {TagUp}}));
   EXPECT_THAT(reading.numbers, ElementsAre(1, 3, 4, 7, 9));
@@ -56,7 +35,7 @@ TEST(CompressedSection, HasItsTrailerCheckedWhereverItEndsAroundARefill) {
   for (size_t deflatedSize = 32768 - 12; deflatedSize <= 32768 + 16; ++deflatedSize) {
     const Bytes data = Ended({{TagThumbnail, Noise(deflatedSize - 26)}});
     ASSERT_EQ(Stored(data).size(), deflatedSize);
-    Bytes section = Start() + Stored(data) + Trailer(data);
+    Bytes section = SectionStart() + Stored(data) + SectionTrailer(data);
     const Reading good = ReadAll(Around(section));
     EXPECT_TRUE(good.succeeded) << deflatedSize;
     EXPECT_THAT(TagsOf(good.records), ElementsAre(TagDown, TagThumbnail, TagUp));
@@ -74,13 +53,16 @@ TEST(CompressedSection, FailsTheReadingWhenItIsUnsound) {
     size_t delivered;
     int32_t error;
   } cases[] = {
-      {"a wrong CRC", Start() + Deflated(data) + Trailer(Bytes(16)), 2, NativeCompressedReadFailed},
-      {"data behind its end", Section(data + Hex("00")), 2, NativeCompressedReadFailed},
-      {"no end", Section(Framed({{TagBold}})), 2, 0},
-      {"a record cut short", Section(Le32(TagKern) + Le32(8) + Hex("01")), 1, NativeReadFailed},
-      {"no deflate data", Start() + Bytes(20, 0xFF), 1, 0},
-      {"a section inside it", Section(Start() + data), 1, NativeReadFailed},
-      {"a record too large to believe", Section(Le32(TagKern) + Le32(1 << 30)), 1, NativeNoMemory},
+      {"a wrong CRC", SectionStart() + Deflated(data) + SectionTrailer(Bytes(16)), 2,
+       NativeCompressedReadFailed},
+      {"data behind its end", CompressedSection(data + Hex("00")), 2, NativeCompressedReadFailed},
+      {"no end", CompressedSection(Framed({{TagBold}})), 2, 0},
+      {"a record cut short", CompressedSection(Le32(TagKern) + Le32(8) + Hex("01")), 1,
+       NativeReadFailed},
+      {"no deflate data", SectionStart() + Bytes(20, 0xFF), 1, 0},
+      {"a section inside it", CompressedSection(SectionStart() + data), 1, NativeReadFailed},
+      {"a record too large to believe", CompressedSection(Le32(TagKern) + Le32(1 << 30)), 1,
+       NativeNoMemory},
   };
   for (const auto& c : cases) {
     nativeErrorState = {};
@@ -92,14 +74,14 @@ TEST(CompressedSection, FailsTheReadingWhenItIsUnsound) {
 }
 
 TEST(CompressedSection, FailsTheReadingWhenCutAnywhere) {
-  const Bytes whole = Around(Section(Ended({{TagKern, Noise(40)}})));
+  const Bytes whole = Around(CompressedSection(Ended({{TagKern, Noise(40)}})));
   for (size_t length = 0; length < whole.size(); ++length) {
     EXPECT_FALSE(ReadAll(Bytes(whole.begin(), whole.begin() + length)).succeeded) << length;
   }
 }
 
 TEST(CompressedSection, NeedsAStreamThatIsReadOnlyAndCanSeek) {
-  const Bytes bytes = Around(Section(Ended({{TagBold}})));
+  const Bytes bytes = Around(CompressedSection(Ended({{TagBold}})));
   MemoryStream shared(bytes, STGM_READ | STGM_SHARE_DENY_WRITE), writable(bytes, STGM_READWRITE);
   MemoryStream forwardOnly(bytes);
   forwardOnly.seekable = false;
@@ -113,7 +95,7 @@ TEST(CompressedSection, NeedsAStreamThatIsReadOnlyAndCanSeek) {
 
 TEST(CompressedSection, IsNotDisturbedByAskingForProgress) {
   CImporter importer;
-  ASSERT_TRUE(importer.OpenMemory(Around(Section(Ended({{TagBold}, {TagItalic}})))));
+  ASSERT_TRUE(importer.OpenMemory(Around(CompressedSection(Ended({{TagBold}, {TagItalic}})))));
   importer.SetRecordCallback(&importer, [](void* context, BastionFileRecord&) {
     return static_cast<CImporter*>(context)->GetProgress();
   });
@@ -133,7 +115,7 @@ TEST(CompressedSection, IsPlainAfterTheColourTableSignature) {
 
 TEST(CompressedSection, CanBeReadByLinesButNotWrittenOrSought) {
   const Bytes text = BytesOf("one\r\ntwo\rthree");
-  MemoryStream stream(Stored(text) + Trailer(text));
+  MemoryStream stream(Stored(text) + SectionTrailer(text));
   const auto file = QDOleStream::Share(&stream);
   ASSERT_TRUE(file->SetCompression(true));
   for (const char* expected : {"one", "two", "three"}) {

@@ -51,12 +51,4 @@ int32_t ErrorOf(Action action) {
   return nativeErrorState.number;
 }
 
-// Bytes without a pattern, the same each time.
-inline Bytes Noise(size_t size) {
-  Bytes bytes(size);
-  uint32_t state = 1;
-  for (uint8_t& byte : bytes) byte = (state = state * 1103515245 + 12345) >> 24;
-  return bytes;
-}
-
 }  // namespace stratify

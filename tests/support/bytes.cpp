@@ -37,4 +37,11 @@ Bytes ZlibCompress(const Bytes& content) {
   return packed;
 }
 
+Bytes Noise(size_t size) {
+  Bytes bytes(size);
+  uint32_t state = 1;
+  for (uint8_t& byte : bytes) byte = (state = state * 1103515245 + 12345) >> 24;
+  return bytes;
+}
+
 }  // namespace stratify

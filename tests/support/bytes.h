@@ -25,4 +25,7 @@ Bytes BigEndian32(uint32_t value);
 // Deflate data with zlib's header and checksum.
 Bytes ZlibCompress(const Bytes& content);
 
+// Bytes that do not compress, the same each time.
+Bytes Noise(size_t size);
+
 }  // namespace stratify

@@ -1,6 +1,7 @@
 #include "tests/support/native_stream.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -81,6 +82,30 @@ std::vector<uint32_t> TagsOf(const NativeRecords& records) {
   std::vector<uint32_t> tags;
   for (const NativeRecord& record : records) tags.push_back(record.tag);
   return tags;
+}
+
+Bytes SectionStart() { return Framed({{TagStartCompression, Le32(99)}}); }
+
+Bytes Deflated(Bytes data) {
+  Bytes output(compressBound(data.size()) + 64);
+  z_stream engine{};
+  deflateInit2(&engine, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  engine.next_in = data.data();
+  engine.avail_in = data.size();
+  engine.next_out = output.data();
+  engine.avail_out = output.size();
+  EXPECT_EQ(deflate(&engine, Z_FINISH), Z_STREAM_END);
+  output.resize(engine.total_out);
+  deflateEnd(&engine);
+  return output;
+}
+
+Bytes SectionTrailer(const Bytes& data) {
+  return Le32(crc32(0, data.data(), data.size())) + Le32(data.size());
+}
+
+Bytes CompressedSection(const Bytes& data) {
+  return SectionStart() + Deflated(data) + SectionTrailer(data);
 }
 
 }  // namespace stratify

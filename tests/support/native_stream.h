@@ -45,4 +45,10 @@ NativeRecords ParseNativeStream(const Bytes& stream);
 
 std::vector<uint32_t> TagsOf(const NativeRecords& records);
 
+// The three pieces of a compressed section that holds `data`, and the three joined.
+Bytes SectionStart();
+Bytes Deflated(Bytes data);
+Bytes SectionTrailer(const Bytes& data);
+Bytes CompressedSection(const Bytes& data);
+
 }  // namespace stratify
