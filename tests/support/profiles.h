@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/byte_reader.h"
 #include "common/colour_conversion.h"
 #include "tests/support/bytes.h"
 
@@ -18,7 +19,7 @@ inline Bytes BuiltInProfile(uint16_t id) {
 
 // `profile` with other characters in the first place where `from` stands.
 inline Bytes Renamed(Bytes profile, std::string_view from, std::string_view to) {
-  std::ranges::copy(to, std::ranges::search(profile, BytesOf(from)).begin());
+  std::ranges::copy(to, profile.begin() + AsText(profile).find(from));
   return profile;
 }
 
