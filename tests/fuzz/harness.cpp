@@ -25,7 +25,7 @@ extern "C" const char* __asan_default_options() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace stratify;
-  GTEST_FLAG_SET(break_on_failure, true);
+  GTEST_FLAG_SET(throw_on_failure, true);
   static const TempFolder folder;
   const MessageBoxLog boxes;
   ConversionDpi = kDefaultDpi;
