@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/byte_reader.h"
+#include "tests/support/documents.h"
 #include "tests/support/type_tool_blocks.h"
 #include "tests/support/zip_builder.h"
-#include "tests/sweep/documents.h"
 
 namespace stratify {
 namespace {

@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "platform/message_box.h"
+#include "tests/support/documents.h"
 #include "tests/support/filter/filter_client.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
-#include "tests/sweep/documents.h"
 
 namespace stratify {
 

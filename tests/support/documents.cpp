@@ -1,4 +1,4 @@
-#include "tests/sweep/documents.h"
+#include "tests/support/documents.h"
 
 #include "tests/support/native_document.h"
 #include "tests/support/png_builder.h"
