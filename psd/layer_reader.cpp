@@ -17,7 +17,6 @@ constexpr uint32_t kBlendFieldsSize = 12;
 constexpr size_t kBlockHeaderSize = 12;
 constexpr int kMaxBlockFiller = 3;
 constexpr uint8_t kMaskFlagSwitchedOff = 0x02;
-constexpr std::string_view kWideBlockSignature = "8B64";
 
 constexpr std::pair<std::string_view, LayerInfoKey> kLayerInfoKeys[] = {
     {"levl", LayerInfoKey::Levels},
@@ -41,7 +40,6 @@ constexpr std::pair<std::string_view, LayerInfoKey> kLayerInfoKeys[] = {
 };
 
 struct InfoBlock {
-  std::string_view signature;
   std::string_view key;
   std::span<const uint8_t> data;
 };
@@ -49,8 +47,7 @@ struct InfoBlock {
 // A block that runs past the end is cut there.
 std::optional<InfoBlock> NextBlock(ByteReader& blocks) {
   if (blocks.Remaining() < kBlockHeaderSize) return std::nullopt;
-  const std::string_view signature = blocks.Key();
-  if (signature != kBlockSignature && signature != kWideBlockSignature) return std::nullopt;
+  if (blocks.Key() != kBlockSignature) return std::nullopt;
   const std::string_view key = blocks.Key();
   const std::span data = blocks.TakeUpTo(blocks.U32());
 
@@ -58,7 +55,7 @@ std::optional<InfoBlock> NextBlock(ByteReader& blocks) {
   for (int i = 0; i < kMaxBlockFiller && !blocks.AtEnd() && blocks.Rest()[0] == 0; ++i) {
     blocks.Skip(1);
   }
-  return InfoBlock{signature, key, data};
+  return InfoBlock{key, data};
 }
 
 Rect ReadRect(ByteReader& fields) {
@@ -119,7 +116,7 @@ LayerKind KindOf(LayerInfoKey key, bool hasData) {
 void ReadFirstBlock(WorkingLayer& layer, ByteReader blocks, PsdDocumentInfo& info) {
   layer.record.kind = LayerKind::Pixel;
   const std::optional block = NextBlock(blocks);
-  if (!block || block->signature != kBlockSignature) return;
+  if (!block) return;
 
   const LayerInfoKey key = ParseLayerInfoKey(block->key);
   if (key == LayerInfoKey::LayerEffects) AddWarning(info, ErrUnsupportedLayerEffects);

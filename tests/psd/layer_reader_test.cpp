@@ -51,8 +51,7 @@ TEST(LayerReader, FindsTheName) {
       {"no filler", LayerBuilder().Block("abcd", Bytes(1)).UnicodeName(u"a"), u"a"},
       {"uncounted filler",
        LayerBuilder().Block("abcd", Bytes(1)).ExtraBytes(Bytes(3)).UnicodeName(u"a"), u"a"},
-      {"wide signature", LayerBuilder().Block("abcd", Bytes(4), "8B64").UnicodeName(u"a"), u"a"},
-      {"foreign signature", LayerBuilder("b").Block("abcd", {}, "what").UnicodeName(u"a"), u"b"},
+      {"foreign signature", LayerBuilder("b").Block("abcd", {}, "8B64").UnicodeName(u"a"), u"b"},
       {"cut before a pair", LayerBuilder().UnicodeName(std::u16string(2046, u'x') + u"\U0001F600"),
        std::u16string(2046, u'x')},
   };
