@@ -9,6 +9,7 @@ namespace stratify {
 
 inline constexpr std::string_view kPsdSignature = "8BPS";
 inline constexpr uint16_t kPsdVersion = 1;
+inline constexpr uint32_t kReservedHeaderBytes = 6;
 
 enum class ColourMode : uint16_t { Bitmap, Greyscale, Indexed, Rgb, Cmyk };
 
@@ -41,6 +42,12 @@ enum class IptcDataset : uint8_t {
 // Colour channels count up from 0.
 inline constexpr int16_t kTransparencyChannel = -1;
 inline constexpr int16_t kMaskChannel = -2;
+
+// One row of a layer record's channel table.
+struct ChannelEntry {
+  int16_t id = 0;
+  uint32_t length = 0;  // With the compression word.
+};
 
 inline constexpr uint8_t kLayerFlagHidden = 0x02;
 

@@ -8,7 +8,6 @@ namespace stratify {
 namespace {
 
 constexpr uint32_t kHeaderSize = 26;
-constexpr uint32_t kReservedBytes = 6;
 
 int32_t Saturated(uint32_t side) {
   return static_cast<int32_t>(std::min<uint32_t>(side, INT32_MAX));
@@ -24,7 +23,7 @@ PsdHeader ReadPsdHeader(vcFile& file) {
   if (fields.Key() != kPsdSignature || fields.U16() != kPsdVersion) {
     throw CBException(ErrInvalidPsd);
   }
-  fields.Skip(kReservedBytes);
+  fields.Skip(kReservedHeaderBytes);
   const PsdHeader header{.channels = fields.U16(),
                          .height = fields.U32(),
                          .width = fields.U32(),
@@ -46,7 +45,7 @@ int ChannelsForMode(ColourMode mode) {
     case ColourMode::Indexed:
       return 1;
     case ColourMode::Rgb:
-      return 3;
+      return kRgbChannels;
     case ColourMode::Cmyk:
       return 4;
   }

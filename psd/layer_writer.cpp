@@ -25,17 +25,12 @@ constexpr uint32_t kFullRange = 0x0000'FFFF;  // Black at 0, white at 255.
 constexpr size_t kMaxShortName = 255;
 constexpr std::string_view kPassThroughKey = "pass";
 
-struct ChannelInfo {
-  int16_t id = 0;
-  uint32_t length = 0;
-};
-
 bool HasTransparencyChannel(const PsdLayerRecord& layer) {
   return layer.kind != LayerKind::Background;
 }
 
-void WriteChannelInfo(vcFile& file, std::span<const ChannelInfo> channels) {
-  for (const ChannelInfo& channel : channels) {
+void WriteChannelInfo(vcFile& file, std::span<const ChannelEntry> channels) {
+  for (const ChannelEntry& channel : channels) {
     file.WriteInt16(channel.id, kBigEndian);
     file.WriteInt32(channel.length, kBigEndian);
   }
@@ -126,7 +121,7 @@ int32_t WriteLayerRecord(vcFile& file, const PsdLayerRecord& layer) {
   const uint16_t channelCount = kRgbChannels + (HasTransparencyChannel(layer) ? 1 : 0);
   file.WriteInt16(channelCount, kBigEndian);
   const int32_t channelTable = file.Position();
-  WriteChannelInfo(file, std::vector<ChannelInfo>(channelCount));
+  WriteChannelInfo(file, std::vector<ChannelEntry>(channelCount));
 
   WriteBlending(file, layer);
   WriteWithLength(file, [&] {
@@ -163,7 +158,7 @@ uint32_t WriteColourChannel(CFileDisk& file, const PsdLayerRecord& layer, int16_
 }
 
 void WriteLayerChannelData(CFileDisk& file, const PsdLayerRecord& layer, int32_t channelTable) {
-  std::vector<ChannelInfo> channels;
+  std::vector<ChannelEntry> channels;
   if (HasTransparencyChannel(layer)) {
     channels.push_back({kTransparencyChannel, WriteTransparencyChannel(file, layer)});
   }

@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "common/rect.h"
+#include "psd/format.h"
 #include "psd/layer_record.h"
 
 namespace stratify {
-
-struct ChannelEntry {
-  int16_t id = 0;
-  uint32_t length = 0;  // With the compression word.
-};
 
 struct LayerMaskData {
   Rect rect{};

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kRgbBitsPerPixel = 24;
 constexpr uint8_t kWhite = 255;
-constexpr size_t kReservedHeaderBytes = 6;
 constexpr size_t kMaxLayerRecords = INT16_MAX;  // A negative count has a meaning of its own.
 
 // The file being written, and the form of its image.
