@@ -34,7 +34,7 @@ class CTrnImport {
 
   // Gives the callback every record in order, except the file header, the lists of tags and the
   // records around compressed sections. True when the reading ended at TagEndOfFile, which is not
-  // delivered either.
+  // delivered either and must not stand inside a compressed section.
   virtual bool ReadRecords() = 0;
 };
 

@@ -143,6 +143,15 @@ bool CTarnFile::SetCompression(bool on) {
   return ended;
 }
 
+bool CTarnFile::SetEndOfFile() {
+  if (file_ && file_->IsCompressed()) {
+    QDFile::RecordCompressionError(NativeCompressedReadFailed);
+    return false;
+  }
+  endOfFile_ = true;
+  return true;
+}
+
 bool CTarnFile::Prepare(CTarnFileRecordHandler& handler) {
   return handler.BeginImport(*this) && handler.PrepareImport();
 }

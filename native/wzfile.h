@@ -50,7 +50,10 @@ class CTarnFile {
   bool SetCompression(bool on);
 
   bool IsEndOfFile() const { return endOfFile_; }
-  void SetEndOfFile() { endOfFile_ = true; }
+
+  // False inside a compressed section, whose trailer would then go unchecked: the end of the file
+  // has to stand behind it.
+  bool SetEndOfFile();
 
   int32_t GetRecordCount() const { return recordCount_; }
   int64_t GetPosition() { return file_ ? file_->GetPosition() : QDFile::kNoPosition; }

@@ -68,8 +68,7 @@ bool GeneralRecordHandler::HandleRecord(BastionFileRecord& record) {
     case TagFileHeader:
       return CheckFileHeader(record);
     case TagEndOfFile:
-      file_->SetEndOfFile();
-      return true;
+      return file_->SetEndOfFile();
     case TagAtomicTags:
       return ReadTagList(record, *file_, &CTarnFile::AddAtomicTag);
     case TagEssentialTags:

@@ -73,6 +73,28 @@ TEST(CompressedSection, FailsTheReadingWhenItIsUnsound) {
   }
 }
 
+TEST(CompressedSection, FailsTheReadingWhenTheFileEndsInsideIt) {
+  const NativeRecord kern{TagKern, Noise(40)};
+  const Bytes ending = Framed({kern, {TagEndOfFile}});
+  const Bytes before = NativeMagic() + Framed({{TagDown}});
+  const struct {
+    const char* what;
+    Bytes stream;
+  } cases[] = {
+      {"a sound trailer", before + CompressedSection(ending + Framed({{TagEndCompression}})) +
+                              Framed({{TagEndOfFile}})},
+      {"a wrong CRC", before + SectionStart() + Deflated(ending) + SectionTrailer(Bytes(16))},
+      {"no trailer", before + SectionStart() + Deflated(ending)},
+  };
+  for (const auto& c : cases) {
+    nativeErrorState = {};
+    const Reading reading = ReadAll(c.stream);
+    EXPECT_FALSE(reading.succeeded) << c.what;
+    EXPECT_EQ(reading.records, (NativeRecords{{TagDown}, kern})) << c.what;
+    EXPECT_EQ(nativeErrorState.number, NativeCompressedReadFailed) << c.what;
+  }
+}
+
 TEST(CompressedSection, FailsTheReadingWhenCutAnywhere) {
   const Bytes whole = Around(CompressedSection(Ended({{TagKern, Noise(40)}})));
   for (size_t length = 0; length < whole.size(); ++length) {
