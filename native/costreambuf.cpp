@@ -72,9 +72,10 @@ HRESULT costreambuf::SetSize(uint64_t size) {
 }
 
 // The put area ends one byte before the block does: that byte is for the character that overflows
-// it. Without a stream there is no room at all, so that every write fails.
+// it. Without a stream there is no room at all, so that every write fails; while bytes read ahead
+// are held there is none either, so that the first write gives them back.
 void costreambuf::SetPendingOutput(size_t count) {
-  const size_t room = stream_ ? std::max(count, kBlockSize - 1) : 0;
+  const size_t room = stream_ && !HoldsInput() ? std::max(count, kBlockSize - 1) : count;
   setp(putBlock_.data(), putBlock_.data() + room);
   pbump(static_cast<int>(count));
 }
@@ -82,6 +83,7 @@ void costreambuf::SetPendingOutput(size_t count) {
 HRESULT costreambuf::PutChar(int_type c) {
   if (!stream_) return STG_E_INVALIDFUNCTION;
   if (c == traits_type::eof()) return S_OK;
+  if (const HRESULT result = GiveBackInput(); FAILED(result)) return result;
   if (PendingOutput() == kBlockSize) {  // The last block was refused.
     if (const HRESULT result = FlushBuffers(); FAILED(result)) return result;
   }
@@ -102,6 +104,7 @@ HRESULT costreambuf::Fill(int_type& next) {
     if (count > kBlockSize) return STG_E_READFAULT;
     if (count == 0) return S_FALSE;
     setg(getBlock_.data(), getBlock_.data(), getBlock_.data() + count);
+    SetPendingOutput(0);
   }
   next = traits_type::to_int_type(*gptr());
   return result;
@@ -127,10 +130,15 @@ HRESULT costreambuf::FlushBuffers() {
     result = WritePendingOutput();
     if (FAILED(result) || PendingOutput() > 0) return result;
   }
-  if (gptr() != egptr()) {
-    result = Seek(*stream_, gptr() - egptr(), STREAM_SEEK_CUR);
-    if (SUCCEEDED(result)) DropInput();
-  }
+  return GiveBackInput();
+}
+
+HRESULT costreambuf::GiveBackInput() {
+  if (!HoldsInput()) return S_OK;
+  const HRESULT result = Seek(*stream_, gptr() - egptr(), STREAM_SEEK_CUR);
+  if (FAILED(result)) return result;
+  DropInput();
+  SetPendingOutput(PendingOutput());
   return result;
 }
 
@@ -171,6 +179,12 @@ costreambuf::int_type costreambuf::underflow() {
 }
 
 costreambuf::int_type costreambuf::overflow(int_type c) {
+  if (HoldsInput() && c != traits_type::eof()) {
+    // With the read-ahead given back the put area opens, and takes `c` without a write of its own.
+    if (FAILED(GiveBackInput())) return traits_type::eof();
+    sputc(traits_type::to_char_type(c));
+    return 0;
+  }
   return SUCCEEDED(PutChar(c)) ? 0 : traits_type::eof();
 }
 

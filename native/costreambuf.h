@@ -47,7 +47,7 @@ class costreambuf : public std::streambuf {
 
   HRESULT SetSize(uint64_t size);
 
-  // Stores `c` and offers the block to the stream.
+  // Gives back what was read ahead, stores `c` and offers the block to the stream.
   HRESULT PutChar(int_type c);
 
   // `next` becomes the next byte, which stays unread, or end of file.
@@ -75,9 +75,14 @@ class costreambuf : public std::streambuf {
 
  private:
   size_t PendingOutput() const { return pptr() - pbase(); }
+  bool HoldsInput() const { return gptr() != egptr(); }
   void SetPendingOutput(size_t count);
   void DropInput() { setg(getBlock_.data(), getBlock_.data(), getBlock_.data()); }
   HRESULT WritePendingOutput();
+
+  // Moves the stream back over the bytes read ahead, so that a write lands where the reading
+  // stands.
+  HRESULT GiveBackInput();
 
   // Flushes until nothing is buffered, so that the stream stands at the logical position.
   HRESULT Synchronise();

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/native/reading.h"
 
 namespace stratify {
@@ -22,6 +26,37 @@ TEST(Costream, KeepsTheComStreamAtTheLogicalPositionWhenAskedForIt) {
   EXPECT_EQ(io.get(), 'a');
   EXPECT_EQ(io.seekg(-989, std::ios::end).get(), 'c');
   EXPECT_EQ(io.GetBuffer().SeekStream(int64_t{1} << 32, std::ios::beg), E_NOTIMPL);
+}
+
+TEST(Costream, WritesWhereTheReadingStands) {
+  const Bytes original = Noise(1000);
+  const struct {
+    const char* what;
+    void (*write)(costream&);
+    std::vector<ULONG> writeSizes;
+  } cases[] = {
+      {"a few bytes", [](costream& io) { io << "XY"; }, {2}},
+      {"more than a block", [](costream& io) { io << std::string(600, 'X') << "Y"; }, {512, 89}},
+      {"byte by byte",
+       [](costream& io) {
+         io.GetBuffer().PutChar('X');
+         io.GetBuffer().PutChar('Y');
+       },
+       {1, 1}},
+  };
+  for (const auto& c : cases) {
+    MemoryStream stream(original);
+    costream io(&stream);
+    io.ignore(10);
+    c.write(io);
+    const std::streamoff end = io.tellp();
+    Bytes expected = original;
+    std::fill(expected.begin() + 10, expected.begin() + end - 1, 'X');
+    expected[end - 1] = 'Y';
+    EXPECT_EQ(io.get(), original[end]) << c.what;
+    EXPECT_EQ(stream.contents, expected) << c.what;
+    EXPECT_EQ(stream.writeSizes, c.writeSizes) << c.what;
+  }
 }
 
 TEST(Costream, KeepsARefusedBlockForTheNextFlush) {
