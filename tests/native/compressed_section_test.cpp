@@ -1,4 +1,9 @@
 #include <gmock/gmock.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 #include "native/ole_stream.h"
 #include "tests/native/reading.h"
@@ -13,9 +18,49 @@ Bytes Stored(const Bytes& data) {
   return Hex("00") + Le16(data.size()) + Le16(~data.size()) + data + Hex("01 0000 FFFF");
 }
 
+// The bytes in front of the data in Stored.
+constexpr size_t kStoredHeaderSize = 5;
+
 Bytes Ended(const NativeRecords& records) {
   return Framed(records) + Framed({{TagEndCompression}});
 }
+
+// Deflate data as a host writes it: Huffman-coded, at zlib's default level.
+Bytes HostDeflated(const Bytes& data) {
+  Bytes output(compressBound(data.size()));
+  z_stream engine{};
+  deflateInit2(&engine, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  engine.next_in = const_cast<uint8_t*>(data.data());
+  engine.avail_in = data.size();
+  engine.next_out = output.data();
+  engine.avail_out = output.size();
+  EXPECT_EQ(deflate(&engine, Z_FINISH), Z_STREAM_END);
+  output.resize(engine.total_out);
+  deflateEnd(&engine);
+  return output;
+}
+
+// Letters from an alphabet of 16, which deflate codes where it would store Noise. Each is the
+// start of any longer one.
+Bytes Letters(size_t size) {
+  Bytes letters = Noise(size);
+  for (uint8_t& letter : letters) letter = 'a' + (letter >> 4);
+  return letters;
+}
+
+// The records of a section, and how they are deflated.
+struct Coding {
+  const char* name;
+  Bytes (*payload)(size_t);
+  Bytes (*deflate)(const Bytes&);
+  bool stored;
+};
+
+const Coding kCodings[] = {{"stored", Noise, Stored, true},
+                           {"Huffman-coded", Letters, HostDeflated, false}};
+
+// The section reader reads its raw bytes in blocks of this size.
+constexpr size_t kRefillSize = 32768;
 
 // A stream with one plain record on each side of `middle`.
 Bytes Around(const Bytes& middle) {
@@ -32,16 +77,34 @@ TEST(CompressedSection, IsReadInLineWithThePlainRecords) {
 }
 
 TEST(CompressedSection, HasItsTrailerCheckedWhereverItEndsAroundARefill) {
-  for (size_t deflatedSize = 32768 - 12; deflatedSize <= 32768 + 16; ++deflatedSize) {
-    const Bytes data = Ended({{TagThumbnail, Noise(deflatedSize - 26)}});
-    ASSERT_EQ(Stored(data).size(), deflatedSize);
-    Bytes section = SectionStart() + Stored(data) + SectionTrailer(data);
-    const Reading good = ReadAll(Around(section));
-    EXPECT_TRUE(good.succeeded) << deflatedSize;
-    EXPECT_THAT(TagsOf(good.records), ElementsAre(TagDown, TagThumbnail, TagUp));
+  // Deflate data from 12 bytes short of the first block that is read to 16 bytes beyond it, so
+  // that the end of the data, the trailer or both lie in the next block.
+  constexpr size_t kFirst = kRefillSize - 12, kLast = kRefillSize + 16;
+  for (const Coding& coding : kCodings) {
+    const auto data = [&](size_t length) {
+      return Ended({{TagThumbnail, coding.payload(length)}});
+    };
+    size_t length = 0;
+    for (size_t step = 4 * kRefillSize; step > 0; step /= 2) {
+      if (coding.deflate(data(length + step)).size() < kFirst) length += step;
+    }
+    std::set<size_t> sizes;
+    for (;; ++length) {
+      const Bytes inflated = data(length);
+      const Bytes deflated = coding.deflate(inflated);
+      if (deflated.size() > kLast) break;
+      if (deflated.size() < kFirst) continue;
+      sizes.insert(deflated.size());
+      Bytes section = SectionStart() + deflated + SectionTrailer(inflated);
+      const Reading good = ReadAll(Around(section));
+      EXPECT_TRUE(good.succeeded) << coding.name << ' ' << deflated.size();
+      EXPECT_EQ(good.records,
+                (NativeRecords{{TagDown}, {TagThumbnail, coding.payload(length)}, {TagUp}}));
 
-    section.back() ^= 1;
-    EXPECT_FALSE(ReadAll(Around(section)).succeeded) << deflatedSize;
+      section.back() ^= 1;
+      EXPECT_FALSE(ReadAll(Around(section)).succeeded) << coding.name << ' ' << deflated.size();
+    }
+    EXPECT_EQ(sizes.size(), kLast - kFirst + 1) << coding.name;
   }
 }
 
@@ -95,10 +158,44 @@ TEST(CompressedSection, FailsTheReadingWhenTheFileEndsInsideIt) {
   }
 }
 
-TEST(CompressedSection, FailsTheReadingWhenCutAnywhere) {
-  const Bytes whole = Around(CompressedSection(Ended({{TagKern, Noise(40)}})));
-  for (size_t length = 0; length < whole.size(); ++length) {
-    EXPECT_FALSE(ReadAll(Bytes(whole.begin(), whole.begin() + length)).succeeded) << length;
+TEST(CompressedSection, FailsTheReadingWhenCutAnywhereAndDeliversTheWholeRecordsBefore) {
+  for (const Coding& coding : kCodings) {
+    const NativeRecords inside = {{TagKern, coding.payload(40)}, {TagBold, coding.payload(30)}};
+    const Bytes inflated = Ended(inside);
+    const Bytes deflated = coding.deflate(inflated);
+    const Bytes whole = Around(SectionStart() + deflated + SectionTrailer(inflated));
+
+    // Each record with the shortest cut that must leave it delivered, and the shortest that may.
+    // Only stored data shows where a record inside the section ends; the reader looks at the
+    // first 15 bytes of any data before it decodes it.
+    struct Bound {
+      NativeRecord record;
+      size_t must, may;
+    };
+    std::vector<Bound> bounds = {{{TagDown}, 16, 16}};
+    const size_t data = 16 + SectionStart().size();
+    size_t end = 0;
+    for (const NativeRecord& record : inside) {
+      end += Framed({record}).size();
+      const size_t stored = data + kStoredHeaderSize + end;
+      bounds.push_back({record, coding.stored ? stored : data + deflated.size(),
+                        coding.stored ? stored : data + 15});
+    }
+    bounds.push_back({{TagUp}, whole.size() - 8, whole.size() - 8});
+
+    for (size_t length = 0; length < whole.size(); ++length) {
+      const Reading reading = ReadAll(Bytes(whole.begin(), whole.begin() + length));
+      const auto cutsBefore = [&](size_t Bound::*cut) {
+        return static_cast<size_t>(std::ranges::count_if(
+            bounds, [&](const Bound& bound) { return bound.*cut <= length; }));
+      };
+      EXPECT_FALSE(reading.succeeded) << coding.name << ' ' << length;
+      ASSERT_GE(reading.records.size(), cutsBefore(&Bound::must)) << coding.name << ' ' << length;
+      ASSERT_LE(reading.records.size(), cutsBefore(&Bound::may)) << coding.name << ' ' << length;
+      for (size_t i = 0; i < reading.records.size(); ++i) {
+        EXPECT_EQ(reading.records[i], bounds[i].record) << coding.name << ' ' << length;
+      }
+    }
   }
 }
 
