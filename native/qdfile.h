@@ -49,6 +49,8 @@ class QDFile {
 
   virtual QDFile& Write(std::span<const uint8_t> data) = 0;
   virtual QDFile& WriteChar(char c) = 0;
+
+  // As WriteChar, but a stream file does not test its state afterwards.
   virtual QDFile& PutChar(char c) { return Write({reinterpret_cast<uint8_t*>(&c), 1}); }
 
   // Writes the first `length` bytes of `text`, or all of it for 0.

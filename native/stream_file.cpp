@@ -138,12 +138,18 @@ QDFile& QDStreamFile::Write(std::span<const uint8_t> data) {
   return *this;
 }
 
+QDFile& QDStreamFile::WriteChar(char c) { return Write({reinterpret_cast<uint8_t*>(&c), 1}); }
+
 QDFile& QDStreamFile::PutChar(char c) {
-  if (compressed_) {
-    WriteChar(c).ReportError(NativeWriteFailed);
-  } else {
+  if (!compressed_) {
     Stream().put(c);
+    return *this;
   }
+  if (SectionState* state = section_.GetState()) {
+    const uint8_t byte = c;
+    ReportSectionError(SectionWrite(*state, {&byte, 1}), NativeCompressedWriteFailed);
+  }
+  ReportError(NativeWriteFailed);
   return *this;
 }
 

@@ -41,7 +41,10 @@ class QDStreamFile : public QDLexFile {
 
   // The stream may buffer, so bytes that it refuses may show only at a later write or at Flush.
   QDFile& Write(std::span<const uint8_t> data) override;
-  QDFile& WriteChar(char c) override { return QDFile::PutChar(c); }
+  // As a Write of one byte.
+  QDFile& WriteChar(char c) override;
+
+  // Does not test the state afterwards, but inside a section reports that the byte was refused.
   QDFile& PutChar(char c) override;
   QDFile& WriteString(const StringBase& text, size_t length) override;
   void Flush() override;

@@ -246,7 +246,12 @@ TEST(CompressedSection, CanBeReadByLinesButNotWrittenOrSought) {
   file->ClearState();
   EXPECT_EQ(file->GetBytesRead(), Stored(text).size());
 
-  EXPECT_EQ(ErrorOf([&] { file->Write(text); }), NativeWriteFailed);
+  void (*const writes[])(QDFile&) = {[](QDFile& f) { f.Write(BytesOf("x")); },
+                                     [](QDFile& f) { f.WriteChar('x'); },
+                                     [](QDFile& f) { f.PutChar('x'); }};
+  for (const auto write : writes) {
+    EXPECT_EQ(ErrorOf([&] { write(*file); }), NativeWriteFailed);
+  }
   EXPECT_EQ(file->GetLastCompressionResult(), SectionRefused);
   EXPECT_EQ(ErrorOf([&] { file->SeekRead(0); }), NativeReadFailed);
   EXPECT_EQ(ErrorOf([&] { EXPECT_EQ(file->GetPosition(), -1); }), NativeReadFailed);

@@ -35,6 +35,14 @@ TEST(StreamFile, GoesBadOnlyWhenAReadPassesTheEnd) {
   EXPECT_EQ(file->GetSize(), 8u);
 }
 
+TEST(StreamFile, TestsItsStateAfterWriteCharButNotAfterPutChar) {
+  MemoryStream stream;
+  const auto file = QDOleStream::Share(&stream);
+  file->SetBad();
+  EXPECT_EQ(ErrorOf([&] { file->WriteChar('a'); }), NativeWriteFailed);
+  EXPECT_EQ(ErrorOf([&] { file->PutChar('a'); }), 0);
+}
+
 TEST(StreamFile, FailsEverythingWithoutAStream) {
   QDOleStream closed(nullptr);
   QDStreamFile none(nullptr, kModeIn);
