@@ -57,6 +57,7 @@ void FillGreyRamp(std::span<DibColour> table) {
 }
 
 bool FitsDib(int64_t width, int64_t height, int bitCount) {
+  if (width <= 0 || height <= 0) return false;
   return width <= INT32_MAX && AlignTo4(RowBytes(width, bitCount)) <= kMaxBlockSize / height;
 }
 

@@ -86,7 +86,8 @@ constexpr uint64_t AlignTo4(uint64_t size) { return (size + 3) / 4 * 4; }
 // Even steps from black to white over two entries or more; `extra` is the level too.
 void FillGreyRamp(std::span<DibColour> table);
 
-// Whether the pixels of a bitmap of this positive size stay below 2 GiB.
+// Whether a bitmap of this size can be made: it has width and height, and its pixels stay below
+// 2 GiB.
 bool FitsDib(int64_t width, int64_t height, int bitCount);
 
 // The functions that make a bitmap leave `dib` null when they fail, with the constructor's codes.

@@ -41,6 +41,19 @@ TEST(PackedDib, RefusesSizesThatDoNotFit32Bits) {
   }
 }
 
+TEST(FitsDib, TakesSizesWithAreaWhosePixelsStayBelow2GiB) {
+  const struct {
+    int64_t width, height;
+    bool fits;
+  } cases[] = {
+      {1, 0, false}, {0, 1, false},        {-1, 1, false},        {1, -1, false},
+      {1, 1, true},  {65536, 32767, true}, {65536, 32768, false}, {0x8000'0000, 1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitsDib(c.width, c.height, 8), c.fits) << c.width << " x " << c.height;
+  }
+}
+
 TEST(InvertDib, LeavesAlphaAlone) {
   const struct {
     int bitCount;
