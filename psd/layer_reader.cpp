@@ -82,9 +82,10 @@ void ReadBlendFields(WorkingLayer& layer, ByteReader fields) {
 
 LayerMaskData ReadMaskData(ByteReader fields) {
   if (fields.AtEnd()) return {};
+  // Older files end the mask data at the default colour.
   return {.rect = ReadRect(fields),
           .defaultColour = fields.U8(),
-          .switchedOff = (fields.U8() & kMaskFlagSwitchedOff) != 0};
+          .switchedOff = !fields.AtEnd() && (fields.U8() & kMaskFlagSwitchedOff) != 0};
 }
 
 std::u16string ReadAnsiName(ByteReader& extra) {

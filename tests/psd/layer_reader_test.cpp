@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "psd/file_section.h"
+#include "tests/support/dibs.h"
 #include "tests/support/read_psd.h"
 #include "tests/support/type_tool_blocks.h"
 
@@ -81,6 +82,18 @@ TEST(LayerReader, DecidesTheKindByTheFirstBlockAlone) {
     EXPECT_EQ(layer.kind, c.kind) << c.what;
     EXPECT_EQ(layer.engineData, c.engineData) << c.what;
   }
+}
+
+TEST(LayerReader, ReadsMaskDataThatEndAtTheDefaultColour) {
+  const LayerBuilder layer = LayerBuilder()
+                                 .At({0, 0, 1, 1})
+                                 .Fill({1, 2, 3})
+                                 .ShortMask({2, 3, 4, 4}, 255, RawData({{7, 8}}));
+  const ReadOutcome read = ReadPsd(PsdBuilder().Size(30, 40).Layer(layer));
+  ASSERT_EQ(read.error, ErrNone);
+  EXPECT_EQ(read.layers.at(0).maskRect, (Rect{2, 3, 4, 4}));
+  EXPECT_EQ(read.layers.at(0).maskDefault, 255);
+  EXPECT_THAT(RowsOf(read.layers.at(0).maskDib), ElementsAre(Hex("0708")));
 }
 
 TEST(LayerReader, ReadsLegacyTextAndFailsWithIt) {

@@ -89,6 +89,11 @@ LayerBuilder& LayerBuilder::Mask(const Rect& rect, uint8_t defaultColour, const 
   return Channel(kMaskChannel, data);
 }
 
+LayerBuilder& LayerBuilder::ShortMask(const Rect& rect, uint8_t defaultColour, const Bytes& data) {
+  mask_ = RectBytes(rect) + Bytes{defaultColour};
+  return Channel(kMaskChannel, data);
+}
+
 LayerBuilder& LayerBuilder::Blend(std::string_view key, std::string_view signature) {
   blend_ = BytesOf(signature) + BytesOf(key);
   return *this;

@@ -41,6 +41,8 @@ class LayerBuilder {
 
   // The mask data and the mask channel.
   LayerBuilder& Mask(const Rect& rect, uint8_t defaultColour, const Bytes& data, uint8_t flags = 0);
+  // As older files have it: the mask data end at the default colour.
+  LayerBuilder& ShortMask(const Rect& rect, uint8_t defaultColour, const Bytes& data);
 
   LayerBuilder& Blend(std::string_view key, std::string_view signature = "8BIM");
   LayerBuilder& Opacity(uint8_t opacity);
