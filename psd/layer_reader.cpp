@@ -41,6 +41,7 @@ constexpr std::pair<std::string_view, LayerInfoKey> kLayerInfoKeys[] = {
 
 struct InfoBlock {
   std::string_view key;
+  uint32_t length;  // As the block declares it.
   std::span<const uint8_t> data;
 };
 
@@ -49,13 +50,14 @@ std::optional<InfoBlock> NextBlock(ByteReader& blocks) {
   if (blocks.Remaining() < kBlockHeaderSize) return std::nullopt;
   if (blocks.Key() != kBlockSignature) return std::nullopt;
   const std::string_view key = blocks.Key();
-  const std::span data = blocks.TakeUpTo(blocks.U32());
+  const uint32_t length = blocks.U32();
+  const std::span data = blocks.TakeUpTo(length);
 
   // Some programs fill a block up to two or four bytes without counting that in its length.
   for (int i = 0; i < kMaxBlockFiller && !blocks.AtEnd() && blocks.Rest()[0] == 0; ++i) {
     blocks.Skip(1);
   }
-  return InfoBlock{key, data};
+  return InfoBlock{key, length, data};
 }
 
 Rect ReadRect(ByteReader& fields) {
@@ -106,10 +108,11 @@ std::u16string ReadUnicodeName(ByteReader block) {
   return name;
 }
 
-LayerKind KindOf(LayerInfoKey key, bool hasData) {
+LayerKind KindOf(LayerInfoKey key, uint32_t length) {
   if (key == LayerInfoKey::TypeTool || key == LayerInfoKey::LegacyTypeTool) return LayerKind::Text;
   const bool isAdjustment = key >= LayerInfoKey::Levels && key <= LayerInfoKey::ChannelMixer;
-  if (!hasData && (isAdjustment || key == LayerInfoKey::LayerEffects)) return LayerKind::NoContent;
+  if (length == 0 && (isAdjustment || key == LayerInfoKey::LayerEffects))
+    return LayerKind::NoContent;
   return LayerKind::Pixel;
 }
 
@@ -123,7 +126,7 @@ void ReadFirstBlock(WorkingLayer& layer, ByteReader blocks, PsdDocumentInfo& inf
   if (key == LayerInfoKey::LayerEffects) AddWarning(info, ErrUnsupportedLayerEffects);
   if (key == LayerInfoKey::ObjectEffects) AddWarning(info, ErrUnsupportedObjectEffects);
   layer.firstKey = block->key;
-  layer.record.kind = KindOf(key, !block->data.empty());
+  layer.record.kind = KindOf(key, block->length);
   if (layer.record.kind == LayerKind::Text) {
     layer.textBlock.assign(block->data.begin(), block->data.end());
   }

@@ -72,6 +72,8 @@ TEST(LayerReader, DecidesTheKindByTheFirstBlockAlone) {
       {"text second", LayerBuilder().Block("lrFX", data).Block("TySh", data), LayerKind::Pixel},
       {"other signature", LayerBuilder().Block("TySh", data, "8B64"), LayerKind::Pixel},
       {"levels", LayerBuilder().Block("levl", data), LayerKind::Pixel},
+      {"levels cut off", LayerBuilder().ExtraBytes(BytesOf("8BIMlevl") + BigEndian32(100)),
+       LayerKind::Pixel},
       {"empty levels", LayerBuilder().Block("levl", {}), LayerKind::NoContent},
       {"empty mixer", LayerBuilder().Block("mixr", {}), LayerKind::NoContent},
       {"empty effects", LayerBuilder().Block("lrFX", {}), LayerKind::NoContent},
