@@ -11,9 +11,11 @@
 namespace stratify {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Truly;
 
 LayerBuilder Dot() { return LayerBuilder().At({0, 0, 1, 1}).Fill({1, 2, 3}); }
 
@@ -131,7 +133,16 @@ TEST(PsdReader, WarnsOnceOfEachLossAndOnlyAfterASuccess) {
   EXPECT_THAT(ReadPsd(file.Layer(LayerBuilder().At({0, 0, 1, 1}))).boxes, IsEmpty());
 }
 
-TEST(PsdReader, FailsOnEveryCutThatLosesAPixelAndSurvivesEveryDamagedByte) {
+// Each bitmap of a layer has the size of the rectangle that places it, or the layer has none.
+bool BitmapsFitTheirRectangles(const PsdLayerRecord& layer) {
+  const auto fits = [](const DibPtr& dib, const Rect& rect) {
+    return !dib || (dib->Width() == rect.Width() && dib->Height() == rect.Height());
+  };
+  return fits(layer.colourDib, layer.placement) && fits(layer.transparencyDib, layer.placement) &&
+         fits(layer.maskDib, layer.maskRect);
+}
+
+TEST(PsdReader, FailsOnEveryCutThatLosesAPixelAndPlacesEveryBitmapOfADamagedFile) {
   const Bytes rle = RleData({{1, 1}, {2, 3}});
   const Bytes layered =
       PsdBuilder()
@@ -147,7 +158,7 @@ TEST(PsdReader, FailsOnEveryCutThatLosesAPixelAndSurvivesEveryDamagedByte) {
     for (size_t at = 0; at < file.size(); ++at) {
       EXPECT_NE(ReadPsd(Bytes(file.begin(), file.begin() + at)).error, ErrNone) << at;
       const ReadOutcome damaged = ReadPsd(Patched(file, at, {0xFF}));
-      EXPECT_TRUE(damaged.error != ErrNone || !damaged.layers.empty()) << at;
+      EXPECT_THAT(damaged.layers, Each(Truly(BitmapsFitTheirRectangles))) << at;
     }
   }
 }
