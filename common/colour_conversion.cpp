@@ -13,8 +13,18 @@ std::optional<ColourProfile> OpenBuiltInProfile(ColourContext& context, uint16_t
   return context.OpenProfile(profile.Data());
 }
 
+// Null when there is no memory for it.
+DibPtr NewBitmapLike(const PackedDib& source, int bitCount) {
+  DibPtr target;
+  if (AllocateDib(source.Width(), source.Height(), bitCount, target).Check() != ErrNone) {
+    return nullptr;
+  }
+  return target;
+}
+
 DibPtr ConvertTo24Bits(const ColourTransform& transform, const PackedDib& source) {
-  DibPtr target = MakeDib(source.Width(), source.Height(), 24);
+  DibPtr target = NewBitmapLike(source, 24);
+  if (!target) return nullptr;
   for (int32_t y = 0; y < source.Height(); ++y) {
     transform.Apply(source.Row(y).data(), target->Row(y).data(), source.Width());
   }
@@ -48,7 +58,8 @@ DibPtr ConvertRgbDib(const ColourTransform& transform, const PackedDib& source) 
   if (source.BitCount() == 24) return ConvertTo24Bits(transform, source);
   if (source.BitCount() != 32) throw CBException(ErrInvalidParameter);
 
-  DibPtr target = MakeDib(source.Width(), source.Height(), 32);
+  DibPtr target = NewBitmapLike(source, 32);
+  if (!target) return nullptr;
   const std::span from = source.Pixels();
   const std::span to = target->Pixels();
   for (size_t at = 0; at < from.size(); at += 4) {

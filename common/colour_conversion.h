@@ -1,6 +1,6 @@
 #pragma once
 
-// Running out of memory throws, here as in ColourContext.
+// Running out of memory in the colour library throws, as in ColourContext.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +28,8 @@ struct IccProfiles {
 // when a built-in profile that is needed is missing.
 std::optional<IccProfiles> SelectIccProfiles(ColourContext& context, uint16_t cmykId,
                                              uint16_t outputId, const PSD_ICCProfile& embedded);
+
+// The two conversions answer null when the new bitmap cannot be allocated.
 
 // A 24-bit bitmap from a 32-bit CMYK one.
 DibPtr ConvertCmykDib(const ColourTransform& transform, const PackedDib& source);

@@ -1,6 +1,7 @@
 #include "psd/layer_colours.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace stratify {
 namespace {
@@ -41,10 +42,14 @@ bool ConvertLayerColours(std::span<PsdLayerRecord> layers, const PSD_ICCProfile&
 
   for (PsdLayerRecord& layer : layers) {
     if (IsCmyk(layer)) {
-      layer.colourDib = ConvertCmykDib(*cmyk, *layer.colourDib);
-      layer.cmykSource = false;
+      if (DibPtr converted = ConvertCmykDib(*cmyk, *layer.colourDib)) {
+        layer.colourDib = std::move(converted);
+        layer.cmykSource = false;
+      }
     } else if (rgb && IsRgb(layer)) {
-      layer.colourDib = ConvertRgbDib(*rgb, *layer.colourDib);
+      if (DibPtr converted = ConvertRgbDib(*rgb, *layer.colourDib)) {
+        layer.colourDib = std::move(converted);
+      }
     }
   }
   ThrowLibraryError(context);

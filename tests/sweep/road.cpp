@@ -1,6 +1,9 @@
 #include "tests/sweep/road.h"
 
+#include "filter/import_records.h"
+#include "native/exporter.h"
 #include "platform/error_info.h"
+#include "psd/reader.h"
 
 namespace stratify {
 namespace {
@@ -19,6 +22,10 @@ void Road::SetUp() {
   const Ending ending = Travel(NoTrouble);
   ASSERT_EQ(ending.result, S_OK);
   rightOutput_ = ending.output;
+  if (GetParam().convertsColours) {
+    keptColoursOutput_ = OutputWithColoursKept();
+    ASSERT_NE(keptColoursOutput_, rightOutput_);
+  }
 }
 
 testing::AssertionResult Road::Survives(const Trouble& trouble) {
@@ -34,7 +41,9 @@ testing::AssertionResult Road::Survives(const Trouble& trouble) {
     if (ending.result != S_OK) return AssertionFailure() << "the next call fails";
     if (ending.output != rightOutput_) return AssertionFailure() << "the next output is wrong";
   }
-  if (ending.result != S_OK || ending.output != rightOutput_) {
+  if (ending.result == S_OK && ending.output == keptColoursOutput_) {
+    hasKeptColours_ = true;
+  } else if (ending.result != S_OK || ending.output != rightOutput_) {
     return AssertionFailure() << "success with a wrong output";
   }
   return testing::AssertionSuccess();
@@ -51,6 +60,22 @@ Road::Ending Road::Travel(const Trouble& trouble) {
   });
   ClearErrorInformation();
   return {result, Imports() ? stream.contents : folder_.Read(kFileName), stream.references};
+}
+
+// The road of the import but for the colour conversion, for documents without masks.
+Bytes Road::OutputWithColoursKept() const {
+  PsdReadResult psd = ReadPsdFile(folder_.Write(kFileName, document_));
+  MemoryStream stream;
+  {
+    CExporter exporter;
+    exporter.OpenStream(&stream);
+    RecordWriter writer(exporter);
+    EXPECT_TRUE(WriteFileHeader(writer));
+    WriteDocumentTree(writer, {kFileName, psd.profile}, psd.layers);
+    writer.Write(TagEndOfFile);
+    EXPECT_TRUE(exporter.Finish());
+  }
+  return stream.contents;
 }
 
 }  // namespace stratify

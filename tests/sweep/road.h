@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "platform/message_box.h"
@@ -19,13 +20,15 @@ struct Journey {
   const char* name;
   Direction direction;
   Bytes (*document)();
+  // Its one layer is converted to other colours, unless there is no memory for the new bitmap.
+  bool convertsColours = false;
 };
 
 inline void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
 
 inline constexpr Journey kJourneys[] = {
     {"ImportLayers", Direction::Import, LayeredPsd},
-    {"ImportProfile", Direction::Import, ProfiledPsd},
+    {"ImportProfile", Direction::Import, ProfiledPsd, true},
     {"ExportBitmaps", Direction::Export, BitmapStream},
     {"ExportText", Direction::Export, TextStream},
 };
@@ -42,10 +45,14 @@ class Road : public testing::TestWithParam<Journey> {
   void SetUp() override;
 
   // Whether the call gives the right output or fails cleanly, and after a failure whether the next
-  // call gives the right output.
+  // call gives the right output. An import may also give the output of its layer with the colours
+  // that the file gives it.
   testing::AssertionResult Survives(const Trouble& trouble);
 
   bool Imports() const { return GetParam().direction == Direction::Import; }
+
+  // Whether a call has given the layer with the file's colours.
+  bool HasKeptColours() const { return hasKeptColours_; }
 
  private:
   struct Ending {
@@ -56,11 +63,16 @@ class Road : public testing::TestWithParam<Journey> {
 
   Ending Travel(const Trouble& trouble);
 
+  // What the import writes when its layer is not converted.
+  Bytes OutputWithColoursKept() const;
+
   const Bytes document_ = GetParam().document();
   const TempFolder folder_;
   const MessageBoxCapture noBoxes_{[](const std::string&, const std::string&) {}};
   FilterClient client_;
   Bytes rightOutput_;
+  std::optional<Bytes> keptColoursOutput_;
+  bool hasKeptColours_ = false;
 };
 
 }  // namespace stratify

@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "common/errors.h"
+#include "psd/layer_colours.h"
 #include "psd/text/font_mapper.h"
+#include "tests/support/dibs.h"
+#include "tests/support/profiles.h"
 #include "tests/sweep/posix/failing_allocator.h"
 #include "tests/sweep/road.h"
 
@@ -32,6 +35,10 @@ class AllocationFailure : public Road {
       ASSERT_EQ(__sanitizer_get_current_allocated_bytes(), before) << "allocation " << n;
       ASSERT_TRUE(struck || n > 1);
     }
+    // Memory that is short for the new bitmap alone lets the import go on to the end.
+    if (shortage == Shortage::Once) {
+      EXPECT_EQ(HasKeptColours(), GetParam().convertsColours);
+    }
   }
 };
 
@@ -46,7 +53,37 @@ INSTANTIATE_TEST_SUITE_P(Sweep, MemoryRunsOut, testing::ValuesIn(kJourneys));
 
 // Only once, because each of its thousand rounds builds the transform anew.
 INSTANTIATE_TEST_SUITE_P(SlowSweep, OneAllocationFails,
-                         testing::Values(Journey{"ImportCmyk", Direction::Import, CmykPsd}));
+                         testing::Values(Journey{"ImportCmyk", Direction::Import, CmykPsd, true}));
+
+// RGB, whose transform takes fewer allocations to build than that of CMYK.
+TEST(LayerColours, KeepsTheColoursOfALayerWhoseNewBitmapCannotBeAllocated) {
+  PSD_ICCProfile profile;
+  profile.SetData(SwappedRgbProfile());
+  bool struck = true;
+  bool keptTheFirstOnly = false;
+  for (size_t n = 1; struck; ++n) {
+    const DibPtr red = DibOf(24, {Hex("0000FF")});
+    PsdLayerRecord layers[] = {{.colourDib = red}, {.colourDib = red}};
+    bool libraryFailed = false;
+    const BErrorCode error = ErrorCodeOf([&] {
+      const FailingAllocator allocator(n, Shortage::Once);
+      try {
+        ConvertLayerColours(layers, profile, kCmykProfileId, kSrgbProfileId);
+      } catch (const std::bad_alloc&) {
+        libraryFailed = true;
+      }
+      struck = allocator.HasStruck();
+    });
+    ASSERT_EQ(error, ErrNone) << "allocation " << n;
+    if (libraryFailed) continue;
+    const auto kept = [&](const PsdLayerRecord& layer) { return layer.colourDib == red; };
+    for (const PsdLayerRecord& layer : layers) {
+      EXPECT_TRUE(kept(layer) || RowsOf(layer.colourDib) == std::vector<Bytes>{Hex("FF0000")}) << n;
+    }
+    keptTheFirstOnly |= kept(layers[0]) && !kept(layers[1]);
+  }
+  EXPECT_TRUE(keptTheFirstOnly);
+}
 
 // Past the first hundred the archive is unpacked, and the allocations repeat from record to record.
 size_t NextInFontMap(size_t n) { return n + (n < 100 ? 1 : n / 4); }
