@@ -130,17 +130,19 @@ void ExportRecordHandler::OnBitmapPng(const BastionFileRecord& record) {
   if (error == ErrOutOfMemory) entry.error = error;
 }
 
+// Its attributes count even when it shows a bitmap that the stream never defined.
 void ExportRecordHandler::OnBitmapObject(BastionFileRecord& record) {
   PsdLayerRecord* layer = CurrentLayer();
-  if (!layer || layer->kind == LayerKind::Text) return;
+  if (layer && layer->kind == LayerKind::Text) return;
+  bitmapObjectSeen_ = true;
+  if (!layer) return;
   std::array<Coord, kBitmapObjectCorners> corners{};  // Clockwise from the top left.
   for (Coord& corner : corners) record.ReadCoord(corner);
   const auto found = bitmaps_.find(FieldOr(record, &CTarnFileRecord::ReadInt32));
-  if (found == bitmaps_.end()) return;
+  if (found == bitmaps_.end()) return;  // The layer keeps its bitmap where it was.
   if (!found->second.bitmap) throw CBException(found->second.error);
   const PngBitmap& bitmap = *found->second.bitmap;
 
-  bitmapObjectSeen_ = true;
   layer->colourDib = bitmap.colour;
   layer->transparencyDib = bitmap.transparency;
   layer->opacity = kOpaque;
@@ -155,10 +157,10 @@ void ExportRecordHandler::OnBitmapObject(BastionFileRecord& record) {
 }
 
 void ExportRecordHandler::OnFlatTransparency(BastionFileRecord& record) {
-  if (!belowBitmapObject_) return;
-  PsdLayerRecord& layer = *CurrentLayer();
-  layer.opacity = kOpaque - FieldOr(record, &CTarnFileRecord::ReadByte);
-  TransparencyTypeToBlend(FieldOr(record, &CTarnFileRecord::ReadByte), layer);
+  PsdLayerRecord* layer = CurrentLayer();
+  if (!layer || !belowBitmapObject_) return;
+  layer->opacity = kOpaque - FieldOr(record, &CTarnFileRecord::ReadByte);
+  TransparencyTypeToBlend(FieldOr(record, &CTarnFileRecord::ReadByte), *layer);
 }
 
 void ExportRecordHandler::OnTextStory() {

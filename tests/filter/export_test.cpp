@@ -124,7 +124,7 @@ TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
   }
 }
 
-TEST_F(Export, ShowsTheLastBitmapOfALayerAndPassesOverOtherReferences) {
+TEST_F(Export, ShowsTheLastBitmapOfALayerWhereAnUnknownOneLeavesIt) {
   const Layers layers = Exported({kPage,
                                   Black(1, 1),
                                   Black(2, 2),
@@ -140,8 +140,31 @@ TEST_F(Export, ShowsTheLastBitmapOfALayerAndPassesOverOtherReferences) {
                                   {TagFlatTransparency, Hex("7F 02")},
                                   {TagUp}});
   ASSERT_THAT(layers, SizeIs(1));
+  ASSERT_TRUE(layers[0].colourDib);
+  EXPECT_EQ(layers[0].colourDib->Width(), 2);
   EXPECT_EQ(layers[0].placement, (Rect{5, 5, 7, 7}));
-  EXPECT_EQ(layers[0].opacity, 255);
+  EXPECT_EQ(layers[0].opacity, 128);  // The unknown bitmap's object still gives its attributes.
+  EXPECT_EQ(layers[0].blendMode, BlendMode::Multiply);
+}
+
+TEST_F(Export, TakesTheAttributesOfABitmapObjectBeforeTheFirstLayerAtItsLevel) {
+  const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
+  const struct {
+    const char* what;
+    NativeRecords records;
+    int opacity;
+  } cases[] = {
+      {"below it", {Object(2), {TagDown}, multiply, {TagUp}, LayerRecord(u"a")}, 255},
+      {"in the next layer", {Object(2), LayerRecord(u"a"), {TagDown}, multiply, {TagUp}}, 128},
+      {"after its level", {Object(2), {TagUp}, LayerRecord(u"a"), {TagDown}, multiply}, 255},
+  };
+  for (const auto& c : cases) {
+    NativeRecords records{kPage, Black(1, 1)};
+    records.insert(records.end(), c.records.begin(), c.records.end());
+    const PsdLayerRecord layer = Exported(records).at(0);
+    EXPECT_FALSE(layer.colourDib) << c.what;
+    EXPECT_EQ(layer.opacity, c.opacity) << c.what;
+  }
 }
 
 TEST_F(Export, WidensPaletteBitmapsForEveryLayerThatShowsThem) {
