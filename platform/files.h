@@ -41,11 +41,20 @@ class FileReplacement {
   // the file it leads to. Null for a target that is read-only, locked or no ordinary file.
   StdioFile Begin(const std::u16string& target);
 
+  // Flushes the temporary file to the disk, then moves it over the target in a way that is on the
+  // disk too, so that a power cut leaves the old file or the new one whole. False when the file
+  // cannot be flushed or moved; the target is then untouched.
   bool Commit() noexcept;
 
  private:
   // How many names are tried for the temporary file.
   static constexpr int kMaxAttempts = 1000;
+
+  static constexpr intptr_t kNoFile = -1;
+
+  // A second hold on the temporary file, which outlives the caller's and by which Commit flushes
+  // it: a descriptor or a handle.
+  intptr_t flushable_ = kNoFile;
 
   // In the system's own form, so that using them needs no memory.
   std::filesystem::path::string_type target_;

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/unicode.h"
@@ -46,6 +45,22 @@ void CopyPermissions(const struct stat& from, int descriptor) {
   fchmod(descriptor, from.st_mode & (S_IRWXU | (sameGroup ? S_IRWXG : 0) | S_IRWXO));
 }
 
+// So that a move into the folder of `path` outlasts a power cut as well. Where the folder cannot be
+// opened or flushed the move stands all the same: the new file is whole, and the old one is gone.
+void FlushFolderOf(const std::string& path) noexcept {
+  char folder[PATH_MAX] = ".";
+  const size_t length = path.rfind('/') + 1;  // With the slash, so that the root is "/".
+  if (length >= sizeof folder) return;
+  if (length > 0) {
+    std::memcpy(folder, path.data(), length);
+    folder[length] = '\0';
+  }
+  const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  (void)fsync(descriptor);
+  close(descriptor);
+}
+
 }  // namespace
 
 StdioFile OpenStdioFile(const std::u16string& path, const char* mode) {
@@ -65,6 +80,7 @@ std::optional<int64_t> TellStdioFile(std::FILE* file) noexcept {
 bool RemoveFile(const std::u16string& path) { return unlink(Utf16ToUtf8(path).c_str()) == 0; }
 
 FileReplacement::~FileReplacement() {
+  if (flushable_ != kNoFile) close(static_cast<int>(flushable_));
   if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
@@ -83,7 +99,8 @@ StdioFile FileReplacement::Begin(const std::u16string& target) {
     if (descriptor < 0) break;
     temporary_ = std::move(name);
     if (exists) CopyPermissions(old, descriptor);
-    StdioFile file(fdopen(descriptor, "wb"));
+    flushable_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    StdioFile file(flushable_ != kNoFile ? fdopen(descriptor, "wb") : nullptr);
     if (!file) close(descriptor);
     return file;
   }
@@ -91,8 +108,11 @@ StdioFile FileReplacement::Begin(const std::u16string& target) {
 }
 
 bool FileReplacement::Commit() noexcept {
+  if (flushable_ == kNoFile || fsync(static_cast<int>(flushable_)) != 0) return false;
+  close(static_cast<int>(std::exchange(flushable_, kNoFile)));
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
   temporary_.clear();
+  FlushFolderOf(target_);
   return true;
 }
 

@@ -108,6 +108,7 @@ bool RemoveFile(const std::u16string& path) {
 }
 
 FileReplacement::~FileReplacement() {
+  if (flushable_ != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(flushable_));
   if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
 }
 
@@ -127,6 +128,12 @@ StdioFile FileReplacement::Begin(const std::u16string& target) {
     if (!handle && GetLastError() == ERROR_FILE_EXISTS) continue;
     if (!handle) break;
     temporary_ = std::move(name);
+    HANDLE flushable = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle.get(), GetCurrentProcess(), &flushable, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+      return nullptr;
+    }
+    flushable_ = reinterpret_cast<intptr_t>(flushable);
     return OpenForWriting(std::move(handle));
   }
   return nullptr;
@@ -134,7 +141,13 @@ StdioFile FileReplacement::Begin(const std::u16string& target) {
 
 // Not ReplaceFile, which can fail after it has removed the target.
 bool FileReplacement::Commit() noexcept {
-  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+  if (flushable_ == kNoFile) return false;
+  FileHandle file(reinterpret_cast<HANDLE>(std::exchange(flushable_, kNoFile)));
+  const bool flushed = FlushFileBuffers(file.get());
+  file.reset();  // Before the move, which a handle that shares nothing would stop.
+  if (!flushed) return false;
+  constexpr DWORD kMove = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), kMove)) return false;
   temporary_.clear();
   return true;
 }
