@@ -2,15 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <utility>
+
 #include "platform/unicode.h"
 
 namespace stratify {
 namespace {
 
-timespec ToTimespec(FileTime time) {
+// Nothing when the time is beyond what time_t holds, as with 32 bits from 2038 on.
+std::optional<timespec> ToTimespec(FileTime time) {
   constexpr int kNanosecondsPerStep = 100;
-  return {static_cast<time_t>(time / kFileTimeStepsPerSecond) - kSecondsFrom1601To1970,
-          static_cast<long>(time % kFileTimeStepsPerSecond) * kNanosecondsPerStep};
+  const int64_t seconds =
+      static_cast<int64_t>(time / kFileTimeStepsPerSecond) - kSecondsFrom1601To1970;
+  if (!std::in_range<time_t>(seconds)) return std::nullopt;
+  return timespec{static_cast<time_t>(seconds),
+                  static_cast<long>(time % kFileTimeStepsPerSecond) * kNanosecondsPerStep};
 }
 
 }  // namespace
@@ -18,7 +25,10 @@ timespec ToTimespec(FileTime time) {
 int64_t LocalTimeToUnixTime(std::tm local) noexcept { return std::mktime(&local); }
 
 bool SetStdioFileTimes(std::FILE* file, const FileTimes& times) noexcept {
-  const timespec stamps[] = {ToTimespec(times.access), ToTimespec(times.modification)};
+  const std::optional<timespec> access = ToTimespec(times.access);
+  const std::optional<timespec> modification = ToTimespec(times.modification);
+  if (!access || !modification) return false;
+  const timespec stamps[] = {*access, *modification};
   return futimens(fileno(file), stamps) == 0;
 }
 
