@@ -4,8 +4,7 @@
 set(STRATIFY_DEPS ${PROJECT_SOURCE_DIR}/build/deps CACHE PATH "What scripts/setup put in place")
 
 if(WIN32)
-  math(EXPR bits "8 * ${CMAKE_SIZEOF_VOID_P}")
-  file(REAL_PATH ${STRATIFY_DEPS}/win${bits} CMAKE_FIND_ROOT_PATH)
+  file(REAL_PATH ${STRATIFY_DEPS}/win32 CMAKE_FIND_ROOT_PATH)
   list(APPEND CMAKE_PREFIX_PATH ${CMAKE_FIND_ROOT_PATH})
 endif()
 
