@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
+#include <windows.h>
 
+#include <sddl.h>  // Only after windows.h.
+
+#include <algorithm>
 #include <map>
 
 #include "platform/error_info.h"
@@ -142,19 +146,100 @@ TEST_F(PrivateRegistry, NamesAModuleWithALongAndOddPath) {
   DeleteFileW(AsWide(path.c_str()));
 }
 
-// COM reads the real registry whatever a process redirects. No other test looks for the class
-// there, and runs of this one take turns.
-class RegisteredFilter : public testing::Test {
- protected:
-  RegisteredFilter() {
-    WaitForSingleObject(turn_.get(), INFINITE);
-    EXPECT_EQ(FilterDll().Call("DllRegisterServer"), S_OK);
+using Handle = std::unique_ptr<void, CallOnDelete<CloseHandle>>;
+
+// Runs the system's regsvr32, of this program's width, on the built DLL and answers its exit code.
+DWORD Regsvr32(const std::u16string& options) {
+  std::u16string command = u"regsvr32.exe /s " + options + u" \"" + BuiltDllPath() + u"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started;
+  if (!CreateProcessW(nullptr, AsWide(command.data()), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    ADD_FAILURE() << "cannot start regsvr32";
+    return ~DWORD{0};
   }
+  const Handle process(started.hProcess), thread(started.hThread);
+  WaitForSingleObject(process.get(), INFINITE);
+  DWORD code = ~DWORD{0};
+  GetExitCodeProcess(process.get(), &code);
+  return code;
+}
+
+// The class's keys below `root`, listed as Registered() lists them.
+Listing ClassKeysBelow(HKEY root) {
+  const std::u16string clsid = u"CLSID\\" + GuidText(CLSID_Filter);
+  Listing listing;
+  for (const std::u16string& path :
+       {std::u16string(u"Stratify.Filter.10"), std::u16string(u"Stratify.Filter"), clsid}) {
+    if (const RegistryKey key = OpenRegistryKey(root, path.c_str(), KEY_READ)) {
+      std::string name = "/" + Utf16ToUtf8(path);
+      std::replace(name.begin(), name.end(), '\\', '/');
+      listing[name] = "";
+      List(key.get(), name, listing);
+    }
+  }
+  if (OpenRegistryKey(root, u"CLSID", KEY_READ)) listing["/CLSID"] = "";
+  return listing;
+}
+
+constexpr char16_t kProbeKey[] = u"..TestAccKey1234";
+
+// COM reads the real registry whatever a process redirects, and so does regsvr32. No other test
+// looks for the class there, and runs of these take turns.
+class RealRegistry : public testing::Test {
+ protected:
+  RealRegistry() { WaitForSingleObject(turn_.get(), INFINITE); }
+  ~RealRegistry() override { ReleaseMutex(turn_.get()); }
+
+ private:
+  const Handle turn_{CreateMutexW(nullptr, FALSE, L"StratifyRegistrationTest")};
+};
+
+TEST_F(RealRegistry, Regsvr32RegistersForTheMachineAndUnregisters) {
+  ASSERT_EQ(Regsvr32(u""), 0u);
+  EXPECT_EQ(ClassKeysBelow(HKEY_CLASSES_ROOT), Registered());
+  EXPECT_FALSE(OpenRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, KEY_READ));
+  EXPECT_EQ(Regsvr32(u"/u"), 0u);
+  EXPECT_EQ(ClassKeysBelow(HKEY_CLASSES_ROOT), (Listing{{"/CLSID", ""}}));
+}
+
+// The DLL's probe key, made beforehand with rights that let no one open it, stands for a classes
+// root that the user may not write. It is volatile, so that a run cut short leaves it to no other.
+TEST_F(RealRegistry, Regsvr32RegistersForTheUserWhoMayNotWriteTheClassesRoot) {
+  RegistryKey probe;
+  ASSERT_EQ(CreateRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, WRITE_DAC, probe, REG_OPTION_VOLATILE),
+            0);
+  const auto rights = [&probe](const char16_t* descriptor) {
+    PSECURITY_DESCRIPTOR made = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        AsWide(descriptor), SDDL_REVISION_1, &made, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(probe.get(), DACL_SECURITY_INFORMATION, made), 0);
+    LocalFree(made);
+  };
+  rights(u"D:(D;;KA;;;WD)");
+  ASSERT_FALSE(OpenRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, KEY_READ | KEY_WRITE));
+  RegistryKey userClasses;  // Windows always has it, Wine not from the start.
+  ASSERT_EQ(CreateRegistryKey(HKEY_CURRENT_USER, u"Software\\Classes", KEY_READ, userClasses), 0);
+
+  EXPECT_EQ(Regsvr32(u""), 0u);
+  EXPECT_EQ(ClassKeysBelow(userClasses.get()), Registered());
+  EXPECT_EQ(ClassKeysBelow(HKEY_CLASSES_ROOT), (Listing{{"/CLSID", ""}}));
+  EXPECT_EQ(Regsvr32(u"/u"), 0u);
+  EXPECT_EQ(ClassKeysBelow(userClasses.get()), (Listing{{"/CLSID", ""}}));
+
+  rights(u"D:(A;;KA;;;WD)");
+  probe.reset();
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, AsWide(kProbeKey)), 0);
+}
+
+class RegisteredFilter : public RealRegistry {
+ protected:
+  RegisteredFilter() { EXPECT_EQ(Regsvr32(u""), 0u); }
   ~RegisteredFilter() override {
-    EXPECT_EQ(FilterDll().Call("DllUnregisterServer"), S_OK);
+    EXPECT_EQ(Regsvr32(u"/u"), 0u);
     ComPtr<IUnknown> object;
     EXPECT_EQ(Create(nullptr, IID_IUnknown, object.PutVoid()), REGDB_E_CLASSNOTREG);
-    ReleaseMutex(turn_.get());
   }
 
   static HRESULT Create(IUnknown* outer, REFIID iid, void** object) {
@@ -168,8 +253,6 @@ class RegisteredFilter : public testing::Test {
 
  private:
   const ComInitialisation com_;
-  const std::unique_ptr<void, CallOnDelete<CloseHandle>> turn_{
-      CreateMutexW(nullptr, FALSE, L"StratifyRegistrationTest")};
 };
 
 TEST_F(RegisteredFilter, IsCreatedByComReportsUnderItsProgIdAndIsUnloaded) {
