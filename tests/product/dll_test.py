@@ -1,4 +1,5 @@
-"""Reads the 32-bit DLL, which the tests cannot run, as the Windows loader would.
+"""Reads the 32-bit DLL as the Windows loader would: what the tests under Wine cannot see, as what
+it imports and that it can be moved.
 
 usage: dll_test.py DLL RESOURCE-SCRIPT
 """
