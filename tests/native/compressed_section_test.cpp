@@ -26,19 +26,7 @@ Bytes Ended(const NativeRecords& records) {
 }
 
 // Deflate data as a host writes it: Huffman-coded, at zlib's default level.
-Bytes HostDeflated(const Bytes& data) {
-  Bytes output(compressBound(data.size()));
-  z_stream engine{};
-  deflateInit2(&engine, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  engine.next_in = const_cast<uint8_t*>(data.data());
-  engine.avail_in = data.size();
-  engine.next_out = output.data();
-  engine.avail_out = output.size();
-  EXPECT_EQ(deflate(&engine, Z_FINISH), Z_STREAM_END);
-  output.resize(engine.total_out);
-  deflateEnd(&engine);
-  return output;
-}
+Bytes HostDeflated(const Bytes& data) { return Deflated(data, Z_DEFAULT_COMPRESSION); }
 
 // Letters from an alphabet of 16, which deflate codes where it would store Noise. Each is the
 // start of any longer one.

@@ -86,10 +86,10 @@ std::vector<uint32_t> TagsOf(const NativeRecords& records) {
 
 Bytes SectionStart() { return Framed({{TagStartCompression, Le32(99)}}); }
 
-Bytes Deflated(Bytes data) {
+Bytes Deflated(Bytes data, int level) {
   Bytes output(compressBound(data.size()) + 64);
   z_stream engine{};
-  deflateInit2(&engine, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&engine, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   engine.next_in = data.data();
   engine.avail_in = data.size();
   engine.next_out = output.data();

@@ -47,7 +47,8 @@ std::vector<uint32_t> TagsOf(const NativeRecords& records);
 
 // The three pieces of a compressed section that holds `data`, and the three joined.
 Bytes SectionStart();
-Bytes Deflated(Bytes data);
+// Raw deflate data at zlib's `level`; the default is the fastest.
+Bytes Deflated(Bytes data, int level = 1);
 Bytes SectionTrailer(const Bytes& data);
 Bytes CompressedSection(const Bytes& data);
 
