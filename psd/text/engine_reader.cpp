@@ -25,6 +25,7 @@ bool AdobeDictProcessor::Parse() {
     const EngineDataToken token = tokenizer.NextToken();
     if (token.type == EngineDataTokenType::End) break;
     OnToken(token);
+    if (treeCost_ > maxTreeCost_) return false;
   }
   return true;
 }
@@ -43,7 +44,10 @@ void AdobeDictProcessor::OnToken(const EngineDataToken& token) {
       break;
     case ArrayStart:
       ++depth_;
-      if (hasKey) stack_.push_back(top.NewArrayMember(TakeKey()));
+      if (hasKey) {
+        Charge(key_.size());
+        stack_.push_back(top.NewArrayMember(TakeKey()));
+      }
       break;
     case ArrayEnd:
       --depth_;
@@ -51,8 +55,10 @@ void AdobeDictProcessor::OnToken(const EngineDataToken& token) {
       break;
     case DictStart:
       ++depth_;
-      if (inArray || hasKey)
+      if (inArray || hasKey) {
+        Charge(inArray ? 0 : key_.size());
         stack_.push_back(inArray ? top.AppendDict() : top.NewDictMember(TakeKey()));
+      }
       break;
     case DictEnd:
       --depth_;
@@ -72,7 +78,10 @@ void AdobeDictProcessor::OnName(std::string_view name) {
   if (std::exchange(slashSeen_, false)) {
     key_ = name;
   } else if (const std::string key = TakeKey(); !key.empty()) {
-    if (name == "true" || name == "false") stack_.back().SetBoolMember(key, name == "true");
+    if (name == "true" || name == "false") {
+      Charge(key.size());
+      stack_.back().SetBoolMember(key, name == "true");
+    }
   }
 }
 
@@ -81,13 +90,19 @@ void AdobeDictProcessor::OnScalar(const EngineDataToken& token) {
   const bool isInteger = token.type == EngineDataTokenType::Integer;
   Obj& top = stack_.back();
   if (top.Type() == ObjType::Array) {
+    Charge(0, token.text.size());
     isString ? top.AppendRawString(token.text) : top.AppendNumber(token.number, isInteger);
   } else if (const std::string key = TakeKey(); !key.empty()) {
+    Charge(key.size(), token.text.size());
     isString ? top.SetRawStringMember(key, token.text)
              : top.SetNumberMember(key, token.number, isInteger);
   }
 }
 
 std::string AdobeDictProcessor::TakeKey() { return std::exchange(key_, {}); }
+
+void AdobeDictProcessor::Charge(size_t keySize, size_t textSize) {
+  treeCost_ += kValueCost + uint64_t{keySize} + textSize;
+}
 
 }  // namespace stratify

@@ -19,11 +19,22 @@ class AdobeDictProcessor {
   // Far beyond real texts, and far from filling the stack when a tree is written or destroyed.
   static constexpr size_t kMaxNesting = 128;
 
+  // What a value of the tree takes in memory on a 32-bit host, beside the bytes of its key and
+  // its text: its container and count, and its place in the array or dictionary that holds it.
+  static constexpr uint64_t kValueCost = 112;
+
+  // The most that a tree may cost, counted as above. A 32-bit host has room for it beside a large
+  // document, and the longest real texts cost a few MiB.
+  static constexpr uint64_t kMaxTreeCost = uint64_t{128} << 20;
+
+  explicit AdobeDictProcessor(uint64_t maxTreeCost = kMaxTreeCost) : maxTreeCost_(maxTreeCost) {}
+
   // The bytes must live until Parse returns. False when there are none.
   bool SetInput(std::span<const uint8_t> input);
 
   // Reads from the first "<<" to the ">>" that matches it; call it once. False when there is no
-  // "<<", or when the brackets nest too deeply or close more than they opened.
+  // "<<", when the brackets nest too deeply or close more than they opened, or when the tree would
+  // cost more than `maxTreeCost`.
   bool Parse();
 
   // The outermost dictionary, as far as it was read. It may outlive the processor.
@@ -34,6 +45,7 @@ class AdobeDictProcessor {
   void OnName(std::string_view name);
   void OnScalar(const EngineDataToken& token);
   std::string TakeKey();
+  void Charge(size_t keySize, size_t textSize = 0);
 
   std::span<const uint8_t> input_;
   Obj root_ = Obj::NewDict();
@@ -41,6 +53,8 @@ class AdobeDictProcessor {
   ptrdiff_t depth_ = 0;     // Open brackets, those that opened no value included.
   std::string key_;         // Waits for its value.
   bool slashSeen_ = false;
+  uint64_t maxTreeCost_;
+  uint64_t treeCost_ = 0;
 };
 
 }  // namespace stratify

@@ -106,6 +106,18 @@ TEST(EngineReader, StopsAtWhatCannotBeATree) {
   EXPECT_LT(Written(Parsed(deep, false)).size(), 100'000u);
 }
 
+TEST(EngineReader, RefusesATreeThatWouldCostMoreThanItsBound) {
+  // Three values: an array under a key of one byte, a number in it, and two bytes of text under
+  // another such key.
+  constexpr std::string_view text = "<< /A [ 1 ] /B (xy) >>";
+  constexpr uint64_t cost = 3 * AdobeDictProcessor::kValueCost + 1 + 1 + 2;
+  for (const auto& [bound, parses] : {std::pair{cost, true}, {cost - 1, false}}) {
+    AdobeDictProcessor reader(bound);
+    reader.SetInput(AsBytes(text));
+    EXPECT_EQ(reader.Parse(), parses) << bound;
+  }
+}
+
 TEST(EngineWriter, LaysOutMembersInKeyOrder) {
   const Obj root = Parsed("<< /b [ << /FontSize 1.5 /Font 0 >> ] /Z << >> /A [ 0.0 1 ] >>");
   EXPECT_EQ(Written(root),
