@@ -97,7 +97,7 @@ void WriteUnicodeName(vcFile& file, std::u16string_view name) {
 
 void WriteTextBlock(vcFile& file, const PsdLayerRecord& layer) {
   if (!layer.engineData.empty()) {
-    WriteTypeToolBlock(file, layer.textRecord, layer.name, layer.engineData);
+    WriteTypeToolBlock(file, layer.textRecord, layer.engineData);
   } else if (layer.textRecord.version == LayerTextRecord::kVersion) {
     LayerTextRecord copy = layer.textRecord;
     TypeToolInfo().Build(copy, file);

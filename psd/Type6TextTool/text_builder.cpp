@@ -88,6 +88,10 @@ void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& reco
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   story_->content.Finish();
   layer.engineData = MakeEngineData(story_->content, templates_.value());
+  // Other readers show this, the text of the 'TySh' block, as the layer's text.
+  std::u16string_view text = story_->content.Text();
+  if (text.ends_with(u'\r')) text.remove_suffix(1);
+  layer.textRecord.storyText = text;
   story_.reset();
 }
 

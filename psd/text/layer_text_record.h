@@ -72,6 +72,9 @@ struct LayerTextRecord {
   // Whether building a 'tySh' block leaves `elements` alone rather than clearing it.
   bool keepElements = false;
 
+  // The text of a story built for export, as its EngineData holds it without the closing return.
+  std::u16string storyText{};
+
   // The transform in the order in which both type-tool blocks store it.
   std::array<double, 6> BlockTransform() const { return {xx, xy, yx, yy, tx, ty}; }
 };

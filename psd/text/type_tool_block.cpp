@@ -1,5 +1,7 @@
 #include "psd/text/type_tool_block.h"
 
+#include <string_view>
+
 #include "common/length_field.h"
 #include "psd/text/block_keys.h"
 
@@ -51,12 +53,12 @@ void WriteEnumItem(vcFile& file, Id key, Id type, Id value) {
   WriteId(file, value);
 }
 
-void WriteTextDescriptor(vcFile& file, std::u16string_view name,
+void WriteTextDescriptor(vcFile& file, std::u16string_view text,
                          std::span<const uint8_t> engineData) {
   file.WriteInt16(kTextVersion, kBigEndian);
   BeginDescriptor(file, Code("TxLr"), /*itemCount=*/6);
   BeginItem(file, Code("Txt "), "TEXT");
-  WriteUnicodeString(file, name);
+  WriteUnicodeString(file, text);
   WriteEnumItem(file, Word("textGridding"), Word("textGridding"), Code("None"));
   WriteEnumItem(file, Code("Ornt"), Code("Ornt"), Code("Hrzn"));
   WriteEnumItem(file, Code("AntA"), Code("Annt"), Word("antiAliasSharp"));
@@ -80,12 +82,12 @@ void WriteWarpDescriptor(vcFile& file) {
 
 }  // namespace
 
-void WriteTypeToolBlock(vcFile& file, const LayerTextRecord& record, std::u16string_view name,
+void WriteTypeToolBlock(vcFile& file, const LayerTextRecord& record,
                         std::span<const uint8_t> engineData) {
   const auto writeContent = [&] {
     file.WriteInt16(kTypeToolVersion, kBigEndian);
     for (const double value : record.BlockTransform()) file.WriteBigEndianDouble(value);
-    WriteTextDescriptor(file, name, engineData);
+    WriteTextDescriptor(file, record.storyText, engineData);
     WriteWarpDescriptor(file);
     file.WriteZeros(kTextBoundsSize);
   };

@@ -135,6 +135,8 @@ class ExportedFile(unittest.TestCase):
         self.assertEqual(layer.transform, (1, 0, 0, 1, 38, 44))
         engine = layer.engine_dict
         self.assertEqual(engine["Editor"]["Text"].value, text + "\r")
+        # psd-tools leaves the two halves of a surrogate pair apart.
+        self.assertEqual(layer.text.encode("utf-16-le", "surrogatepass"), text.encode("utf-16-le"))
         self.assertEqual([list(engine[kind]["RunLengthArray"]) for kind in ("StyleRun", "ParagraphRun")], [[11], [11]])
         self.assertEqual(engine["ParagraphRun"]["RunArray"][0]["ParagraphSheet"]["Properties"]["Justification"], 2)
         run = engine["StyleRun"]["RunArray"][0]["StyleSheet"]["StyleSheetData"]

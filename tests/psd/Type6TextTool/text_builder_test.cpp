@@ -250,6 +250,23 @@ TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
   }
 }
 
+TEST_F(TextBuilder, GivesTheLayerItsTextWithoutTheClosingReturn) {
+  const struct {
+    const char* what;
+    NativeRecords content;
+    std::u16string text;
+  } cases[] = {
+      {"nothing", {}, u""},
+      {"two paragraphs", {kParagraph, Text(u"ab"), kEnd, kParagraph, Text(u"c"), kEnd}, u"ab\rc"},
+      {"a last line feed", {Text(u"a\n")}, u"a"},
+      {"a last line break", {Text(u"a"), {TagLineBreak}}, u"a\3"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_TRUE(layer_.textRecord.storyText == c.text) << c.what;
+  }
+}
+
 TEST_F(TextBuilder, RunLengthsAddUpToTheTextWhateverTheRecords) {
   const NativeRecords choices = {kStory,
                                  kDown,

@@ -37,10 +37,12 @@ Bytes LegacyBlock(LayerTextRecord& record) {
   return BytesOf(file.Contents());
 }
 
-TEST(TypeToolBlock, WrapsTransformNameAndEngineDataAndPadsItsLength) {
+TEST(TypeToolBlock, WrapsTransformTextAndEngineDataAndPadsItsLength) {
+  LayerTextRecord record = kTurned;
+  record.storyText = u"A\u20AC";
   CFileMemory file(OpenMode::Create);
   file.WriteText("<");
-  WriteTypeToolBlock(file, kTurned, u"A\u20AC", BytesOf("<<>>"));
+  WriteTypeToolBlock(file, record, BytesOf("<<>>"));
   file.WriteText(">");
 
   const Bytes text = Hex("0032 00000010 00000001 0000") + Id(0, "TxLr") + Hex("00000006") +  //
