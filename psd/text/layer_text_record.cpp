@@ -1,5 +1,6 @@
 #include "psd/text/layer_text_record.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stratify {
@@ -10,7 +11,7 @@ bool IsNegligible(double value) { return std::abs(value) < 1e-11; }
 }  // namespace
 
 TextElement& GrowTextElements(LayerTextRecord& record, size_t count) {
-  return *record.elements.insert(record.elements.end(), count, TextElement{});
+  return *record.elements.insert(record.elements.end(), std::max<size_t>(count, 1), TextElement{});
 }
 
 const TextElement* FindTextElement(std::span<const TextElement> elements, TextElementType type,

@@ -79,7 +79,7 @@ struct LayerTextRecord {
   std::array<double, 6> BlockTransform() const { return {xx, xy, yx, yy, tx, ty}; }
 };
 
-// Appends `count` blank items, at least one, and answers the first of them.
+// Appends `count` blank items, or one when `count` is 0, and answers the first of them.
 TextElement& GrowTextElements(LayerTextRecord& record, size_t count);
 
 // The first item of `type` from index `start` on, or null.

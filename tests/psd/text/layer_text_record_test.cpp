@@ -20,6 +20,16 @@ TEST(GatherParagraphChars, TakesALineFeedOnlyAlone) {
   }
 }
 
+TEST(GrowTextElements, AnswersTheFirstOfTheItemsItAppends) {
+  LayerTextRecord record;
+  GrowTextElements(record, 0).code = u'a';
+  GrowTextElements(record, 2).code = u'b';
+  ASSERT_EQ(record.elements.size(), 3u);
+  EXPECT_EQ(record.elements[0].code, u'a');
+  EXPECT_EQ(record.elements[1].code, u'b');
+  EXPECT_EQ(record.elements[2].code, 0);
+}
+
 TEST(IsIdentityTextMatrix, CountsTheTranslation) {
   EXPECT_TRUE(IsIdentityTextMatrix({.xx = 1 + 1e-12, .tx = 1e-12, .yy = 1}));
   EXPECT_FALSE(IsIdentityTextMatrix({.xx = 1, .tx = 3, .yy = 1}));
