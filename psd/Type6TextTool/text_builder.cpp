@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "native/conversion_dpi.h"
-#include "platform/font_metrics.h"
 #include "platform/numeric.h"
 
 namespace stratify {
@@ -172,7 +171,7 @@ double Type6TextBuilder::ToEmUnits(int32_t value) const {
   const TextAttributes& top = story_->attributes.Top();
   if (top.emUnits) return value;
   const std::u16string face = top.typeface ? fontFaces_.at(*top.typeface) : u"";
-  return static_cast<double>(value) * MeasureWidthOfM(face, top.bold, top.italic) / kEm;
+  return static_cast<double>(value) * widthOfM_(face, top.bold, top.italic) / kEm;
 }
 
 }  // namespace stratify

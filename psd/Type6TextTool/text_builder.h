@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native/record.h"
+#include "platform/font_metrics.h"
 #include "psd/Type6TextTool/attr_stack.h"
 #include "psd/Type6TextTool/export_story.h"
 #include "psd/Type6TextTool/story_engine_data.h"
@@ -30,6 +31,12 @@ struct TextAttributes {
 // builder of its own. Fields that a record lacks count as zero.
 class Type6TextBuilder {
  public:
+  // The advance width of "M" in a face 1,000 units high; 0 when it cannot be measured.
+  using WidthOfM = int32_t (*)(std::u16string_view face, bool bold, bool italic) noexcept;
+
+  // Kerns and tracking that are not in thousandths of an em are measured by `widthOfM`.
+  explicit Type6TextBuilder(WidthOfM widthOfM = MeasureWidthOfM) : widthOfM_(widthOfM) {}
+
   // Must have succeeded before the first story. False when the module lacks a template.
   bool LoadTemplates();
 
@@ -82,6 +89,7 @@ class Type6TextBuilder {
   void AccumulateKern();
   double ToEmUnits(int32_t value) const;
 
+  WidthOfM widthOfM_;
   std::optional<TextTemplates> templates_;
   int32_t pageOffset_ = 0;
   bool optionFlag_ = false;

@@ -8,7 +8,6 @@
 #include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "native/conversion_dpi.h"
-#include "platform/font_metrics.h"
 #include "psd/text/engine_reader.h"
 #include "tests/support/native_stream.h"
 
@@ -45,6 +44,12 @@ std::string Shown(const Obj& value) {
   }
   if (shown.ends_with(' ')) shown.pop_back();
   return shown;
+}
+
+// As Arial measures, but with a wider bold face so that the builder is seen to ask for it.
+int32_t WidthOfM(std::u16string_view face, bool bold, bool /*italic*/) noexcept {
+  if (face != u"Arial") return 0;
+  return bold ? 900 : 833;
 }
 
 class TextBuilder : public testing::Test {
@@ -106,7 +111,7 @@ class TextBuilder : public testing::Test {
     return all;
   }
 
-  Type6TextBuilder builder_;
+  Type6TextBuilder builder_{WidthOfM};
   PsdLayerRecord layer_;
   int32_t recordNumber_ = 0;
   Obj root_;
@@ -414,10 +419,8 @@ TEST_F(TextBuilder, OtherKernsAndTrackingAreMeasuredByTheWidthOfM) {
          {TagBold},
          kUp,
          Text(u"b")});
-  const int32_t regular = MeasureWidthOfM(u"Arial", false, false);
-  const int32_t bold = MeasureWidthOfM(u"Arial", true, false);
-  EXPECT_EQ(Styles("Kerning"), std::to_string(-regular) + ", " + std::to_string(2 * bold));
-  EXPECT_EQ(Styles("Tracking"), std::to_string(regular / 10) + ", 0");
+  EXPECT_EQ(Styles("Kerning"), "-833, 1800");
+  EXPECT_EQ(Styles("Tracking"), "83, 0");
 }
 
 TEST_F(TextBuilder, LineInfoSetsTheLeadingOfTheRunsAfterIt) {
