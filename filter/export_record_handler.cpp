@@ -16,8 +16,6 @@
 namespace stratify {
 namespace {
 
-constexpr uint32_t kTextOption = 0x100;
-
 constexpr int kBitmapObjectCorners = 4;
 
 // A bitmap that lies further right or down than this many pixels is placed at 0.
@@ -61,9 +59,6 @@ void ExportRecordHandler::Dispatch(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagDocumentResolution:
       return OnDocumentResolution(record);
-    case TagOptionFlags:
-      textOptionBit_ = FieldOr(record, &CTarnFileRecord::ReadUInt32) & kTextOption;
-      return;
     case TagPageInfo:
       return OnPageInfo(record);
     case TagThumbnail:
@@ -167,7 +162,6 @@ void ExportRecordHandler::OnTextStory() {
   PsdLayerRecord* layer = CurrentLayer();
   if (!layer || !layer->engineData.empty()) return;
   layer->kind = LayerKind::Text;
-  textBuilder_.SetOptionFlag(textOptionBit_);
   if (!textBuilder_.LoadTemplates()) throw CBException(ErrTextTemplate);
 }
 

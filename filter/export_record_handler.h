@@ -64,7 +64,6 @@ class ExportRecordHandler {
   HRESULT handlerResult_ = S_OK;
   bool bitmapObjectSeen_ = false;   // At the current level.
   bool belowBitmapObject_ = false;  // The records being read are its attributes.
-  bool textOptionBit_ = false;
 };
 
 // A RecordCallback whose context is an ExportRecordHandler.

@@ -43,9 +43,6 @@ class Type6TextBuilder {
   // The page's offset in millipoints, which a TagTextOrigin includes in both its coordinates.
   void SetPageOffset(int32_t offset) { pageOffset_ = offset; }
 
-  // The host's text option. EngineData has no place for it.
-  void SetOptionFlag(bool flag) { optionFlag_ = flag; }
-
   // A story record starts a story and drops an unfinished one; the TagUp that closes its level
   // gives `layer` its EngineData. Other records count only between the two. Throws when memory
   // runs out.
@@ -92,7 +89,6 @@ class Type6TextBuilder {
   WidthOfM widthOfM_;
   std::optional<TextTemplates> templates_;
   int32_t pageOffset_ = 0;
-  bool optionFlag_ = false;
   std::map<int32_t, std::u16string> fontFaces_;  // By the number of the defining record.
   std::map<int32_t, uint32_t> colours_;          // Likewise.
   std::optional<StoryState> story_;
