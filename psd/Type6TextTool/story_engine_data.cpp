@@ -1,5 +1,6 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
+#include <map>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -40,7 +41,7 @@ Obj Parsed(std::span<const uint8_t> text) {
   return reader.Root();
 }
 
-// Each Fill sets every member that can differ between entries, so one dictionary serves for all.
+// Each Fill sets every member that can differ between entries.
 
 void Fill(Obj entry, const ParagraphEntry& paragraph) {
   const Obj properties = entry.Find({"ParagraphSheet", "Properties"});
@@ -73,27 +74,35 @@ void Fill(Obj entry, const StyleRunEntry& run) {
   }
 }
 
-void Fill(Obj entry, const FontSetEntry& font) {
-  entry.SetStringMember("Name", font.name);
-  entry.SetNumberMember("Script", 0, kInteger);
-  entry.SetNumberMember("FontType", static_cast<int32_t>(font.type), kInteger);
-  entry.SetNumberMember("Synthetic", 0, kInteger);
-}
-
-// `items` must outlive the writing of `array`.
-template <typename Item>
-void SetEntries(Obj array, const std::vector<Item>& items, Obj entry) {
-  array.GenerateDicts(items.size(), [&items, entry](size_t index) {
-    Fill(entry, items[index]);
-    return entry;
-  });
-}
-
+// Runs that differ in their length alone share one entry, so that a long story of few styles
+// stays small.
 template <typename Run>
-void SetRuns(Obj runDict, const std::vector<Run>& runs, Obj entry) {
-  SetEntries(runDict.GetMember("RunArray"), runs, entry);
+void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
+  const Obj prototype = Parsed(entryTemplate);
+  std::map<Run, Obj> entries;
+  Obj array = runDict.GetMember("RunArray");
   Obj lengths = runDict.GetMember("RunLengthArray");
-  for (const Run& run : runs) lengths.AppendNumber(run.length, kInteger);
+  for (const Run& run : runs) {
+    Run style = run;
+    style.length = 0;
+    auto [entry, isNew] = entries.try_emplace(style);
+    if (isNew) {
+      entry->second = prototype.Copy();
+      Fill(entry->second, style);
+    }
+    array.Append(entry->second);
+    lengths.AppendNumber(run.length, kInteger);
+  }
+}
+
+void SetFonts(Obj fontSet, const std::vector<FontSetEntry>& fonts) {
+  for (const FontSetEntry& font : fonts) {
+    Obj entry = fontSet.AppendDict();
+    entry.SetStringMember("Name", font.name);
+    entry.SetNumberMember("Script", 0, kInteger);
+    entry.SetNumberMember("FontType", static_cast<int32_t>(font.type), kInteger);
+    entry.SetNumberMember("Synthetic", 0, kInteger);
+  }
 }
 
 void MakeBox(Obj shape, const BoxBounds& box) {
@@ -118,10 +127,9 @@ std::vector<uint8_t> MakeEngineData(const ExportStory& story, const TextTemplate
   const Obj root = Parsed(templates.story);
   const Obj engine = root.GetMember("EngineDict");
   engine.Find({"Editor", "Text"}).SetText(story.Text());
-  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(),
-          Parsed(AsBytes(kParagraphTemplate)));
-  SetRuns(engine.GetMember("StyleRun"), story.Runs(), Parsed(templates.styleRun));
-  SetEntries(root.Find({"ResourceDict", "FontSet"}), story.Fonts(), Obj::NewDict());
+  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(), AsBytes(kParagraphTemplate));
+  SetRuns(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
+  SetFonts(root.Find({"ResourceDict", "FontSet"}), story.Fonts());
   if (story.Box())
     MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());
 

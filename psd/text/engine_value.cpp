@@ -15,6 +15,15 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 
 ObjType Obj::Type() const { return container_ ? container_->type : ObjType::Null; }
 
+Obj Obj::Copy() const {
+  if (!container_) return {};
+  Obj copy;
+  copy.container_ = std::make_shared<ObjContainer>(*container_);
+  for (auto& [key, member] : copy.container_->members) member = member.Copy();
+  for (Obj& element : copy.container_->elements) element = element.Copy();
+  return copy;
+}
+
 size_t Obj::Count() const {
   return container_ ? container_->members.size() + container_->elements.size() : 0;
 }
@@ -64,11 +73,6 @@ Obj Obj::AppendNumber(double number, bool isInteger) {
 Obj Obj::AppendDict() { return Append(NewDict()); }
 
 Obj Obj::AppendRawString(std::string_view literal) { return Append(MakeRawString(literal)); }
-
-void Obj::GenerateDicts(size_t count, std::function<Obj(size_t)> dictAt) {
-  if (Type() != ObjType::Array) return;
-  container_->generator = std::make_unique<DictGenerator>(DictGenerator{count, std::move(dictAt)});
-}
 
 Obj Obj::SetNumberMember(std::string_view key, double number, bool isInteger) {
   return Put(key, MakeNumber(number, isInteger));
@@ -153,7 +157,7 @@ ObjContainer& Obj::CreateContainer(ObjType type) {
 }
 
 Obj Obj::Append(const Obj& value) {
-  if (Type() != ObjType::Array) return {};
+  if (Type() != ObjType::Array || value.IsNull()) return {};
   return container_->elements.emplace_back(value);
 }
 

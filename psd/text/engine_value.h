@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -24,7 +23,7 @@ inline constexpr bool kReal = false;
 
 // A handle to a value. Copies share the value, so a change made through one is seen through all.
 // Asking for what is not there is safe: it answers the null handle, zero, false or nothing.
-// Writing and destroying a tree recurse, so it must be shallow and free of cycles.
+// Writing, copying and destroying a tree recurse, so it must be shallow and free of cycles.
 class Obj {
  public:
   static Obj NewDict() { return Make(ObjType::Dict); }
@@ -34,6 +33,9 @@ class Obj {
 
   // Makes this the null handle.
   void Release() { container_.reset(); }
+
+  // A value of its own, equal to this one: the members and elements are copied too.
+  Obj Copy() const;
 
   // The elements of an array or the members of a dictionary.
   size_t Count() const;
@@ -61,9 +63,8 @@ class Obj {
   // `literal` is what stands between the parentheses, unescaped. An odd last byte is dropped.
   Obj AppendRawString(std::string_view literal);
 
-  // Has an array written as `count` dictionaries in place of its elements. Each is asked of
-  // `dictAt` when its turn comes, so a long array takes no memory. Only Write sees them.
-  void GenerateDicts(size_t count, std::function<Obj(size_t index)> dictAt);
+  // Shares `value` with the array, as its last element. Null when this is none or `value` is null.
+  Obj Append(const Obj& value);
 
   // These add or replace a member of a dictionary, and answer it. On anything else they do nothing.
   Obj SetNumberMember(std::string_view key, double number, bool isInteger);
@@ -94,7 +95,6 @@ class Obj {
   // The container; the null handle is first given one of `type`.
   ObjContainer& CreateContainer(ObjType type);
 
-  Obj Append(const Obj& value);
   Obj Put(std::string_view key, const Obj& value);
 
   std::shared_ptr<ObjContainer> container_;

@@ -45,13 +45,10 @@ bool IsScalar(const Obj& value) {
 }
 
 void WriteArray(vcFile& file, const ObjContainer& array, size_t depth) {
-  const DictGenerator* generator = array.generator.get();
-  const size_t count = generator ? generator->count : array.elements.size();
-  const bool oneLine = generator ? count == 0 : std::ranges::all_of(array.elements, IsScalar);
+  const bool oneLine = std::ranges::all_of(array.elements, IsScalar);
 
   file.WriteText(oneLine ? "[ " : "[");
-  for (size_t i = 0; i < count; ++i) {
-    const Obj element = generator ? generator->dictAt(i) : array.elements[i];
+  for (const Obj& element : array.elements) {
     if (!oneLine) Indent(file, depth + 1);
     element.Write(file, depth + 1);
     if (!oneLine) file.WriteText("\n");

@@ -44,6 +44,21 @@ TEST(EngineValue, HandlesShareTheirValue) {
   EXPECT_EQ(element.GetNumber(), 2.5);
 }
 
+TEST(EngineValue, ACopySharesNothingAndAnAppendedValueIsShared) {
+  Obj root = Parsed("<< /A [ << /B 1 >> ] >>");
+  root.SetStringMember("C", u"x");
+  const Obj copy = root.Copy();
+  copy.GetMember("A").GetElement(0).GetMember("B").SetInteger(2);
+  copy.GetMember("C").SetText(u"y");
+
+  Obj array = copy.GetMember("A");
+  EXPECT_TRUE(array.Append(Obj()).IsNull());
+  array.Append(root.GetMember("C")).AppendText(u"z");
+
+  EXPECT_EQ(WithoutLayout(Written(root)), "<</A [<</B 1 >>]/C (\xFE\xFF\0x\0z)>>"s);
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A [<</B 2 >>(\xFE\xFF\0x\0z)]/C (\xFE\xFF\0y)>>"s);
+}
+
 TEST(EngineValue, WhatIsNotThereIsNull) {
   Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
   for (const Obj& value :
