@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include "common/errors.h"
 #include "platform/win32/module_handle.h"
 #include "tests/support/filter/win32/filter_dll.h"
@@ -22,7 +25,26 @@ Library LoadSharedRuntime() {
   return Library(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
+// An exception thrown inside the DLL that finds no unwind entry has the DLL's run-time library
+// abort the process, without a word. This says why, before the process ends.
+extern "C" void ReportAbort(int) {
+  std::fputs(
+      "Aborted inside the DLL: an exception thrown there found no unwind entry, as when "
+      "the DLL does not hand its unwind tables over.\n",
+      stderr);
+}
+
+class AbortReport {
+ public:
+  AbortReport() : previous_(std::signal(SIGABRT, ReportAbort)) {}
+  ~AbortReport() { std::signal(SIGABRT, previous_); }
+
+ private:
+  void (*const previous_)(int);
+};
+
 TEST(WithTheSharedRuntimeLoaded, AFailureInsideTheDllReachesTheCallerAsItsMessage) {
+  const AbortReport report;
   const Library runtime = LoadSharedRuntime();
   ASSERT_TRUE(runtime);
   const FilterDll dll;
