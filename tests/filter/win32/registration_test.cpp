@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/error_info.h"
 #include "platform/unicode.h"
@@ -204,39 +205,73 @@ TEST_F(RealRegistry, Regsvr32RegistersForTheMachineAndUnregisters) {
   EXPECT_EQ(ClassKeysBelow(HKEY_CLASSES_ROOT), (Listing{{"/CLSID", ""}}));
 }
 
-// The DLL's probe key, made beforehand with rights that let no one open it, stands for a classes
-// root that the user may not write. It is volatile, so that a run cut short leaves it to no other.
-TEST_F(RealRegistry, Regsvr32RegistersForTheUserWhoMayNotWriteTheClassesRoot) {
-  RegistryKey probe;
-  ASSERT_EQ(CreateRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, WRITE_DAC, probe, REG_OPTION_VOLATILE),
-            0);
-  const auto rights = [&probe](const char16_t* descriptor) {
+// The DLL's probe key, made with rights that let no one open it, stands while this lives for a
+// classes root that the user may not write. It is volatile, so that a run cut short leaves it to
+// no other.
+class UnwritableClassesRoot {
+ public:
+  UnwritableClassesRoot() {
+    EXPECT_EQ(
+        CreateRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, WRITE_DAC, probe_, REG_OPTION_VOLATILE), 0);
+    SetRights(u"D:(D;;KA;;;WD)");
+    EXPECT_FALSE(OpenRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, KEY_READ | KEY_WRITE));
+  }
+  UnwritableClassesRoot(const UnwritableClassesRoot&) = delete;
+  UnwritableClassesRoot& operator=(const UnwritableClassesRoot&) = delete;
+  ~UnwritableClassesRoot() {
+    SetRights(u"D:(A;;KA;;;WD)");
+    probe_.reset();
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, AsWide(kProbeKey)), 0);
+  }
+
+ private:
+  void SetRights(const char16_t* descriptor) {
     PSECURITY_DESCRIPTOR made = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
         AsWide(descriptor), SDDL_REVISION_1, &made, nullptr));
-    EXPECT_EQ(RegSetKeySecurity(probe.get(), DACL_SECURITY_INFORMATION, made), 0);
+    EXPECT_EQ(RegSetKeySecurity(probe_.get(), DACL_SECURITY_INFORMATION, made), 0);
     LocalFree(made);
-  };
-  rights(u"D:(D;;KA;;;WD)");
-  ASSERT_FALSE(OpenRegistryKey(HKEY_CLASSES_ROOT, kProbeKey, KEY_READ | KEY_WRITE));
+  }
+
+  RegistryKey probe_;
+};
+
+// On Windows HKEY_CLASSES_ROOT shows the user's classes too, so the machine's are looked at here.
+TEST_F(RealRegistry, Regsvr32RegistersForTheUserWhoMayNotWriteTheClassesRoot) {
+  const UnwritableClassesRoot unwritable;
   RegistryKey userClasses;  // Windows always has it, Wine not from the start.
   ASSERT_EQ(CreateRegistryKey(HKEY_CURRENT_USER, u"Software\\Classes", KEY_READ, userClasses), 0);
+  const RegistryKey machineClasses =
+      OpenRegistryKey(HKEY_LOCAL_MACHINE, u"Software\\Classes", KEY_READ);
+  ASSERT_TRUE(machineClasses);
 
   EXPECT_EQ(Regsvr32(u""), 0u);
   EXPECT_EQ(ClassKeysBelow(userClasses.get()), Registered());
-  EXPECT_EQ(ClassKeysBelow(HKEY_CLASSES_ROOT), (Listing{{"/CLSID", ""}}));
+  EXPECT_EQ(ClassKeysBelow(machineClasses.get()), (Listing{{"/CLSID", ""}}));
   EXPECT_EQ(Regsvr32(u"/u"), 0u);
   EXPECT_EQ(ClassKeysBelow(userClasses.get()), (Listing{{"/CLSID", ""}}));
-
-  rights(u"D:(A;;KA;;;WD)");
-  probe.reset();
-  EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, AsWide(kProbeKey)), 0);
 }
 
-class RegisteredFilter : public RealRegistry {
+enum class Scope { Machine, User };
+
+// Windows looks for a class among the user's first. Wine's COM looks among the machine's alone.
+bool ComFindsClassesOfTheUser() {
+  return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+}
+
+// Registered for the whole machine, or for a user who may not write the classes root.
+class RegisteredFilter : public RealRegistry, public testing::WithParamInterface<Scope> {
  protected:
-  RegisteredFilter() { EXPECT_EQ(Regsvr32(u""), 0u); }
-  ~RegisteredFilter() override {
+  void SetUp() override {
+    if (GetParam() == Scope::User) {
+      if (!ComFindsClassesOfTheUser())
+        GTEST_SKIP() << "Wine's COM finds the machine's classes alone.";
+      unwritable_.emplace();
+    }
+    ASSERT_EQ(Regsvr32(u""), 0u);
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
     EXPECT_EQ(Regsvr32(u"/u"), 0u);
     ComPtr<IUnknown> object;
     EXPECT_EQ(Create(nullptr, IID_IUnknown, object.PutVoid()), REGDB_E_CLASSNOTREG);
@@ -252,10 +287,16 @@ class RegisteredFilter : public RealRegistry {
   }
 
  private:
+  std::optional<UnwritableClassesRoot> unwritable_;
   const ComInitialisation com_;
 };
 
-TEST_F(RegisteredFilter, IsCreatedByComReportsUnderItsProgIdAndIsUnloaded) {
+INSTANTIATE_TEST_SUITE_P(ForEither, RegisteredFilter, testing::Values(Scope::Machine, Scope::User),
+                         [](const auto& scope) {
+                           return scope.param == Scope::Machine ? "Machine" : "User";
+                         });
+
+TEST_P(RegisteredFilter, IsCreatedByComReportsUnderItsProgIdAndIsUnloaded) {
   ComPtr<IKTFilter> filter;
   ASSERT_EQ(Create(nullptr, IID_IKTFilter, filter.PutVoid()), S_OK);
   EXPECT_TRUE(StaysLoaded());
@@ -269,7 +310,7 @@ TEST_F(RegisteredFilter, IsCreatedByComReportsUnderItsProgIdAndIsUnloaded) {
   EXPECT_EQ(error.description, u"Unable to open the file.");
 }
 
-TEST_F(RegisteredFilter, IsAggregatedByCom) {
+TEST_P(RegisteredFilter, IsAggregatedByCom) {
   OuterObject outer;
   ComPtr<IUnknown> inner;
   ASSERT_EQ(Create(&outer, IID_IUnknown, inner.PutVoid()), S_OK);
