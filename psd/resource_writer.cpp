@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/file_memory.h"
 #include "common/jpeg_probe.h"
@@ -42,9 +43,12 @@ void WriteIptcDataset(vcFile& file, IptcDataset dataset, std::string_view data,
   file.WriteText(data);
 }
 
-// The local date in eight digits; empty when there is none.
-std::string IptcDate(std::time_t time) {
-  const std::tm* date = time != 0 ? std::localtime(&time) : nullptr;
+// The local date in eight digits; empty when there is none, or when time_t cannot hold the time, as
+// with 32 bits from 2038 on.
+std::string IptcDate(int64_t time) {
+  if (time == 0 || !std::in_range<std::time_t>(time)) return "";
+  const auto seconds = static_cast<std::time_t>(time);
+  const std::tm* date = std::localtime(&seconds);
   char digits[sizeof "YYYYMMDD"];
   return date ? std::string(digits, std::strftime(digits, std::size(digits), "%Y%m%d", date)) : "";
 }

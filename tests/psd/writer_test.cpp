@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <ctime>
 #include <functional>
+#include <utility>
 
 #include "common/byte_reader.h"
 #include "common/file_memory.h"
@@ -204,6 +206,18 @@ TEST(PsdWriter, StoresTheDescriptionAsIptcDatasets) {
                     Resource("0404 0000 0000012B 1C020000020002 1C027800024363 1C0269000148") +
                         Hex("1C025000FF") + Bytes(255, 'b') + Hex("1C02370008") +
                         BytesOf("20010203") + Hex("1C0274000152 00") + Resource("03ED")));
+}
+
+// A build whose time_t has 32 bits cannot convert the later date, and must not write another.
+TEST(PsdWriter, StoresACreationDateThatTimeTHolds) {
+  constexpr int64_t kLater = 4'418'020'800;  // 1 January 2110, noon.
+  CFileMemory file(OpenMode::Create);
+  WriteImageResources(file, {.creationDate = kLater});
+  const Bytes iptc =
+      std::in_range<std::time_t>(kLater)
+          ? Resource("0404 0000 00000014 1C020000020002 1C02370008") + BytesOf("21100101")
+          : Resource("0404 0000 00000007 1C020000020002 00");
+  EXPECT_TRUE(Holds(BytesOf(file.Contents()), iptc + Resource("03ED")));
 }
 
 TEST(PsdWriter, LeavesTheOldFileWhenItRefusesADocument) {
