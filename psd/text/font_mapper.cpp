@@ -32,10 +32,19 @@ std::u16string MakeFontKey(std::u16string_view family, bool bold, bool italic) {
   return key;
 }
 
-// Grows with what is read, so a false length costs no memory.
+// Grows by pieces as they are read, so a false length costs no memory. Units are little-endian, as
+// on every machine that the filter runs on.
 std::u16string ReadName(vcFile& stream, uint32_t length) {
+  constexpr uint32_t kPieceUnits = 256;
   std::u16string name;
-  while (name.size() < length && !stream.IsEOF()) name += stream.ReadInt16(kLittleEndian);
+  while (name.size() < length) {
+    const size_t had = name.size();
+    const uint32_t wanted = std::min<uint32_t>(length - static_cast<uint32_t>(had), kPieceUnits);
+    name.resize(had + wanted);
+    const uint32_t got = stream.Read(name.data() + had, wanted * 2, kMayFallShort);
+    name.resize(had + (got + 1) / 2);  // A last odd byte is the low one of its unit.
+    if (got < wanted * 2) break;
+  }
   return name;
 }
 

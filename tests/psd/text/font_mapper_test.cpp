@@ -88,6 +88,22 @@ TEST(FontMapper, CopesWithMapsThatAreMissingUselessOrCutShort) {
   EXPECT_EQ(mapper.PostScriptToFamily(u"K"), FontFace{u"Kept"});
 }
 
+TEST(FontMapper, ReadsNamesOfAnyLengthButNoFurtherThanTheMapGoes) {
+  const std::u16string family(300, u'F'), postScript(1000, u'P');
+  CFontMapper mapper(ByPostScript);
+  ASSERT_TRUE(Load(mapper, {{family, postScript, 700, true}}, 1));
+  EXPECT_EQ(mapper.PostScriptToFamily(postScript), (FontFace{family, true, true}));
+
+  CFileMemory stream(OpenMode::ReadWrite);
+  stream.WriteInt32(1, kLittleEndian);
+  stream.WriteInt32(0xFFFFFFFF, kLittleEndian);
+  stream.WriteInt32(1, kLittleEndian);
+  stream.WriteUtf16(u"Short", kLittleEndian);
+  stream.Close();
+  stream.Open(OpenMode::Read);
+  EXPECT_EQ(ErrorCodeOf([&] { mapper.LoadRecords(stream); }), ErrFileRead);
+}
+
 TEST(FontMapper, KnowsTheBuiltInFacesBothWays) {
   const Names cases[] = {
       {u"ArialMT", {u"Arial"}},
