@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/numeric.h"
 #include "psd/channel_reader.h"
 #include "psd/group_paths.h"
 #include "psd/layer_reader.h"
@@ -65,7 +64,7 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
   record.layerRect = header.Canvas();
   record.cmykSource = header.mode == ColourMode::Cmyk;
   record.greySource = header.mode == ColourMode::Greyscale;
-  record.resolution = TruncateSaturated<int32_t>(info.resolution);
+  record.resolution = LayerResolution(info);
   if (layer.firstKey == kTypeToolKey) record.engineData = std::move(layer.textBlock);
   if (layer.firstKey == kLegacyTypeToolKey && !layer.textBlock.empty()) {
     ThrowIfError(ReadTypeToolText(layer.textBlock, record.textRecord));

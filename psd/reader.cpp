@@ -18,7 +18,8 @@ LayerResources ReadResourceSection(FileSection& file, PsdDocumentInfo& info) {
   return ReadImageResources(section, info);
 }
 
-PsdLayerRecord BackgroundRecord(DibPtr composite, const PsdHeader& header) {
+PsdLayerRecord BackgroundRecord(DibPtr composite, const PsdHeader& header,
+                                const PsdDocumentInfo& info) {
   return {.layerRect = header.Canvas(),
           .colourDib = std::move(composite),
           .placement = header.Canvas(),
@@ -28,7 +29,8 @@ PsdLayerRecord BackgroundRecord(DibPtr composite, const PsdHeader& header) {
           .greySource = header.mode == ColourMode::Greyscale,
           .kind = LayerKind::Background,
           .visible = true,
-          .locked = true};
+          .locked = true,
+          .resolution = LayerResolution(info)};
 }
 
 void ReadSections(CFileDisk& disk, PsdDocumentInfo& info, std::vector<PsdLayerRecord>& layers) {
@@ -44,7 +46,8 @@ void ReadSections(CFileDisk& disk, PsdDocumentInfo& info, std::vector<PsdLayerRe
   const LayerResources resources = ReadResourceSection(file, info);
   ReadLayerInfo(file, header, resources, info, layers);
   if (layers.empty()) {
-    layers.push_back(BackgroundRecord(ReadCompositeImage(file, header, colourModeData), header));
+    DibPtr composite = ReadCompositeImage(file, header, colourModeData);
+    layers.push_back(BackgroundRecord(std::move(composite), header, info));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "psd/resource_reader.h"
 
 #include "common/byte_reader.h"
+#include "platform/numeric.h"
 #include "psd/format.h"
 #include "psd/iptc_reader.h"
 
@@ -8,6 +9,7 @@ namespace stratify {
 namespace {
 
 constexpr size_t kResolutionInfoSize = 16;
+constexpr double kFixedOne = 65536.0;     // The resolution is a 16.16 value.
 constexpr size_t kShortestResource = 12;  // Signature, id, empty name, data size.
 
 struct ImageResource {
@@ -36,9 +38,13 @@ void CheckAlphaNames(ByteReader names, int count) {
 
 }  // namespace
 
+int32_t LayerResolution(const PsdDocumentInfo& info) {
+  return RoundSaturated<int32_t>(info.resolution);
+}
+
 BErrorCode ParseResolutionInfo(PsdDocumentInfo& info, std::span<const uint8_t> data) {
   if (data.size() != kResolutionInfoSize) return ErrInvalidParameter;
-  info.resolution = ByteReader(data).U16();
+  info.resolution = ByteReader(data).U32() / kFixedOne;
   info.resolutionUnit = PsdDocumentInfo::kPerInch;
   return ErrNone;
 }

@@ -18,8 +18,12 @@ struct LayerResources {
   std::optional<size_t> groupIdCount{};  // Where a file lists group ids, there is one a layer.
 };
 
-// Takes the whole part of the horizontal resolution. ErrInvalidParameter for data of a wrong size.
+// Takes the horizontal resolution. ErrInvalidParameter for data of a wrong size.
 BErrorCode ParseResolutionInfo(PsdDocumentInfo& info, std::span<const uint8_t> data);
+
+// What every record of the document carries: the resolution to the nearest whole number of dots
+// per inch, as many files hold 72 or 300 less a trifle; 0 when the file gives none.
+int32_t LayerResolution(const PsdDocumentInfo& info);
 
 // ParseResolutionInfo for the first resolution resource, if there is one.
 BErrorCode ReadFirstResolution(std::span<const uint8_t> section, PsdDocumentInfo& info);

@@ -127,19 +127,21 @@ TEST_F(Import, WritesTheWholeDocumentTree) {
 
 TEST_F(Import, ChoosesTheResolution) {
   const struct {
-    uint16_t document;
+    double document;
     std::u16string_view option;
     double dpi;
-  } cases[] = {{72, u"", 96},         {300, u"", 300},         {0, u"", 96},
-               {300, u"dpi=72", 72},  {0, u"dpi=1.5", 1.5},    {300, u"dpi=0", 300},
-               {300, u"dpi=-5", 300}, {300, u"dpi=1e999", 300}};
+  } cases[] = {{72, u"", 96},        {71.99998, u"", 96},   {299.99997, u"", 300},
+               {0, u"", 96},         {300, u"dpi=72", 72},  {0, u"dpi=1.5", 1.5},
+               {300, u"dpi=0", 300}, {300, u"dpi=-5", 300}, {300, u"dpi=1e999", 300}};
   for (const auto& c : cases) {
-    const PsdBuilder file = PsdBuilder().Resolution(c.document).Layer(Dot());
-    EXPECT_THAT(PayloadsOf(Records(file, {u"silent", c.option}), TagDocumentResolution),
-                ElementsAre(LeDouble(c.dpi)));
+    for (const bool layered : {true, false}) {
+      PsdBuilder file = PsdBuilder().Resolution(c.document);
+      if (layered) file.Layer(Dot());
+      EXPECT_THAT(PayloadsOf(Records(file, {u"silent", c.option}), TagDocumentResolution),
+                  ElementsAre(LeDouble(c.dpi)))
+          << c.document << (layered ? " layered" : " flat");
+    }
   }
-  EXPECT_THAT(PayloadsOf(Records(PsdBuilder().Resolution(300)), TagDocumentResolution),
-              ElementsAre(LeDouble(96)));
 }
 
 TEST_F(Import, AsksForTheResolutionUnlessSilent) {

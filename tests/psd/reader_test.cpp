@@ -84,6 +84,22 @@ TEST(PsdReader, TakesWhatItNeedsFromTheImageResources) {
   EXPECT_TRUE(read.layers.at(1).locked);
 }
 
+TEST(PsdReader, GivesEveryRecordTheNearestWholeResolution) {
+  const struct {
+    double file;
+    int32_t dpi;
+  } cases[] = {{71.99998, 72}, {299.99997, 300}, {96.49998, 96}, {96.5, 97}, {65535.99998, 65536}};
+  for (const auto& c : cases) {
+    for (const bool layered : {true, false}) {
+      PsdBuilder file = PsdBuilder().Resolution(c.file);
+      if (layered) file.Layer(Dot()).Layer(Dot());
+      for (const PsdLayerRecord& layer : ReadPsd(file).layers) {
+        EXPECT_EQ(layer.resolution, c.dpi) << c.file << (layered ? " layered" : " flat");
+      }
+    }
+  }
+}
+
 TEST(PsdReader, DoesWithoutAResourceThatRunsPastItsSection) {
   const Bytes file = PsdBuilder().Resolution(300).Layer(Dot()).Build();
   const ReadOutcome read = ReadPsd(Patched(file, 42, Hex("00000011")));
@@ -117,7 +133,7 @@ TEST(PsdReader, MakesABackgroundOfAFileWithoutLayers) {
     EXPECT_EQ(layer.placement, layer.layerRect);
     EXPECT_THAT(RowsOf(layer.colourDib), ElementsAre(Hex("0708")));
     EXPECT_EQ(layer.opacity, kOpaque);
-    EXPECT_EQ(layer.resolution, 0);
+    EXPECT_EQ(layer.resolution, 300);
     EXPECT_TRUE(layer.locked && layer.visible && layer.greySource && !layer.hidden);
   }
 }

@@ -1,5 +1,6 @@
 #include "tests/support/psd_builder.h"
 
+#include <cmath>
 #include <utility>
 
 namespace stratify {
@@ -173,8 +174,9 @@ PsdBuilder& PsdBuilder::Resource(ImageResourceId id, const Bytes& data, std::str
   return *this;
 }
 
-PsdBuilder& PsdBuilder::Resolution(uint16_t dpi) {
-  const Bytes oneDirection = BigEndian16(dpi) + Hex("0000 0001 0001");
+PsdBuilder& PsdBuilder::Resolution(double dpi) {
+  const auto fixed = static_cast<uint32_t>(std::llround(dpi * 65536));
+  const Bytes oneDirection = BigEndian32(fixed) + Hex("0001 0001");
   return Resource(ImageResourceId::Resolution, oneDirection + oneDirection);
 }
 

@@ -83,7 +83,8 @@ class PsdBuilder {
   PsdBuilder& ColourModeData(const Bytes& data);
 
   PsdBuilder& Resource(ImageResourceId id, const Bytes& data, std::string_view name = "");
-  PsdBuilder& Resolution(uint16_t dpi);
+  // Both directions, per inch, as the 16.16 value nearest to `dpi`.
+  PsdBuilder& Resolution(double dpi);
 
   // From the bottom up.
   PsdBuilder& Layer(const LayerBuilder& layer);
