@@ -20,8 +20,14 @@ DibPtr NewDib(int64_t width, int64_t height, int bitCount, uint32_t colours) {
                                                .coloursImportant = colours});
 }
 
-void LowerTo(std::span<uint8_t> values, uint8_t limit) {
-  for (uint8_t& value : values) value = std::min(value, limit);
+// Both count 255 as one. The product is rounded to the nearest level, and never lies halfway.
+uint8_t Product(uint8_t value, uint8_t mask) {
+  constexpr unsigned kFull = 255;
+  return static_cast<uint8_t>((unsigned{value} * mask + kFull / 2) / kFull);
+}
+
+void ScaleBy(std::span<uint8_t> values, uint8_t mask) {
+  for (uint8_t& value : values) value = Product(value, mask);
 }
 
 }  // namespace
@@ -141,13 +147,13 @@ BErrorCode MergeMaskIntoTransparency(PackedDib* transparency, const Rect& placem
     const std::span row = transparency->Row(y);
     const int64_t maskY = y - maskTop;
     if (begin == end || maskY < 0 || maskY >= mask->Height()) {
-      LowerTo(row, maskDefault);
+      ScaleBy(row, maskDefault);
       continue;
     }
     const std::span cover = mask->Row(static_cast<int32_t>(maskY)).subspan(overhang);
-    LowerTo(row.first(begin), maskDefault);
-    for (size_t x = begin; x < end; ++x) row[x] = std::min(row[x], cover[x - begin]);
-    LowerTo(row.subspan(end), maskDefault);
+    ScaleBy(row.first(begin), maskDefault);
+    for (size_t x = begin; x < end; ++x) row[x] = Product(row[x], cover[x - begin]);
+    ScaleBy(row.subspan(end), maskDefault);
   }
   return ErrNone;
 }

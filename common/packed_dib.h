@@ -110,9 +110,10 @@ CBResult InvertDib(PackedDib& dib);
 // source gives no bitmap and no error.
 BErrorCode ExpandPaletteDib(DibPtr& dib, const PackedDib& source);
 
-// Lowers each value of `transparency`, whose top left corner is that of `placement`, to the mask
-// value over it. Outside its rectangle the mask counts as `maskDefault`. ErrInvalidParameter when a
-// bitmap is missing or the mask does not fill its rectangle; does nothing unless both are 8-bit.
+// Multiplies each value of `transparency`, whose top left corner is that of `placement`, by the
+// mask value over it, 255 counting as one, to the nearest level. Outside its rectangle the mask
+// counts as `maskDefault`. ErrInvalidParameter when a bitmap is missing or the mask does not fill
+// its rectangle; does nothing unless both are 8-bit.
 BErrorCode MergeMaskIntoTransparency(PackedDib* transparency, const Rect& placement,
                                      const PackedDib* mask, const Rect& maskRect,
                                      uint8_t maskDefault);

@@ -81,16 +81,17 @@ TEST(ExpandPaletteDib, LooksEveryPixelUp) {
   EXPECT_EQ(RowsOf(expanded), Rows{Hex("000000 070809") + Bytes(15) + Hex("070809")});
 }
 
-TEST(MergeMaskIntoTransparency, TakesTheLowerValueWhereverTheMaskLies) {
-  const DibPtr mask = DibOf(8, {Hex("10 20"), Hex("30 F0")});
+TEST(MergeMaskIntoTransparency, MultipliesByTheMaskWhereverItLies) {
+  const DibPtr mask = DibOf(8, {Hex("10 20"), Hex("30 01")});
   const struct {
     Rect maskRect;
     uint8_t maskDefault;
     Rows result;
   } cases[] = {
-      {{11, 20, 13, 22}, 255, {Hex("80 10 20"), Hex("80 30 80")}},
-      {{9, 21, 11, 23}, 0, {Hex("00 00 00"), Hex("20 00 00")}},
-      {{12, 19, 14, 21}, 255, {Hex("80 80 30"), Hex("80 80 80")}},
+      {{11, 20, 13, 22}, 255, {Hex("80 08 10"), Hex("80 18 01")}},
+      {{9, 21, 11, 23}, 0, {Hex("00 00 00"), Hex("10 00 00")}},
+      {{12, 19, 14, 21}, 255, {Hex("80 80 18"), Hex("80 80 80")}},
+      {{12, 19, 14, 21}, 128, {Hex("40 40 18"), Hex("40 40 40")}},
       {{INT32_MIN, 20, INT32_MIN + 2, 22}, 0, {Hex("00 00 00"), Hex("00 00 00")}},
   };
   for (const auto& c : cases) {

@@ -201,7 +201,7 @@ TEST_F(Import, MergesAMaskIntoTheTransparency) {
     LayerBuilder layer;
     Rows opacity;
   } cases[] = {
-      {"the lower", LayerBuilder(row).Alpha(100).Mask({11, 4, 14, 6}, 0, mask), {{0, 50, 100}}},
+      {"the product", LayerBuilder(row).Alpha(100).Mask({11, 4, 14, 6}, 0, mask), {{0, 20, 59}}},
       {"no transparency", LayerBuilder(row).Mask({11, 4, 14, 6}, 255, mask), {{255, 50, 150}}},
       {"hides all", LayerBuilder(row).Alpha(100).Mask({}, 0, RawData({})), {{0, 0, 0}}},
       {"switched off", LayerBuilder(row).Alpha(9).Mask({11, 4, 14, 6}, 0, mask, 2), {{9, 9, 9}}},
