@@ -1,6 +1,7 @@
 #include "filter/import_records.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,10 +48,36 @@ void CloseSpread(RecordWriter& writer) {
   writer.Up();  // document
 }
 
-bool IsImported(const PsdLayerRecord& layer) {
+bool HasBitmap(const PsdLayerRecord& layer) {
   const int bitCount = layer.colourDib ? layer.colourDib->BitCount() : 0;
   return bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
+
+// The text of a layer, read before any of the layer's records is written. The host renders it, so
+// it needs no pixels: exported text layers have none.
+class LayerText {
+ public:
+  explicit LayerText(const PsdLayerRecord& layer)
+      : legacy_(layer.textRecord.version == LayerTextRecord::kVersion) {
+    if (!legacy_ && !layer.engineData.empty()) type6_.emplace(layer);
+  }
+
+  bool IsReadable() const {
+    return legacy_ || (type6_ && type6_->Result() == Type6ImportResult::Converted);
+  }
+
+  void Write(RecordWriter& writer, const PsdLayerRecord& layer) const {
+    if (legacy_) {
+      ImportLegacyTextLayer(writer, layer);
+    } else if (type6_) {
+      type6_->Write(writer);
+    }
+  }
+
+ private:
+  bool legacy_;
+  std::optional<Type6Story> type6_;
+};
 
 bool FirstLayerIs8Bit(std::span<const PsdLayerRecord> layers) {
   const auto first =
@@ -81,15 +108,6 @@ uint8_t FlagsOf(const PsdLayerRecord& layer) {
   return kLayerImported | (layer.hidden ? 0 : kLayerVisible) | (layer.locked ? kLayerLocked : 0);
 }
 
-// False, with nothing written, when the layer has no text that can be read.
-bool WriteStory(RecordWriter& writer, const PsdLayerRecord& layer) {
-  if (layer.textRecord.version == LayerTextRecord::kVersion) {
-    ImportLegacyTextLayer(writer, layer);
-    return true;
-  }
-  return ImportType6TextLayer(writer, layer) == Type6ImportResult::Converted;
-}
-
 }  // namespace
 
 bool WriteFileHeader(RecordWriter& writer) {
@@ -104,12 +122,15 @@ void WriteDocumentTree(RecordWriter& writer, const ImportedDocument& document,
   BitmapLayerWriter bitmaps(writer, document.profile, /*invertAlpha=*/!FirstLayerIs8Bit(layers));
   for (size_t index = 0; index < layers.size(); ++index) {
     PsdLayerRecord layer = std::move(layers[index]);
-    if (!IsImported(layer)) continue;
+    const LayerText text(layer);
+    if (!text.IsReadable() && !HasBitmap(layer)) continue;
     const std::u16string name = WrittenName(layer, index);
     writer.Write(TagLayer);
     writer.Down();
     writer.Write(TagLayerDetails, FlagsOf(layer), Utf16Name{name});
-    if (layer.kind != LayerKind::NoContent && !WriteStory(writer, layer)) {
+    if (text.IsReadable()) {
+      text.Write(writer, layer);
+    } else if (layer.kind != LayerKind::NoContent) {
       bitmaps.Write(layer, BitmapName(document.name, name, layers.size()));
     }
     writer.Up();

@@ -213,13 +213,27 @@ class StoryWriter {
 
 }  // namespace
 
-Type6ImportResult ImportType6TextLayer(RecordWriter& writer, const PsdLayerRecord& layer) {
+Type6Story::Type6Story(const PsdLayerRecord& layer) : layer_(layer) {
   const auto engineData = FindEngineData(layer.engineData);
-  if (!engineData) return Type6ImportResult::NoEngineData;
+  if (!engineData) return;
   AdobeDictProcessor reader;
-  if (!reader.SetInput(*engineData) || !reader.Parse()) return Type6ImportResult::NotParsable;
-  StoryWriter(writer, layer, reader.Root()).Write(ReadTransform(ByteReader(layer.engineData)));
-  return Type6ImportResult::Converted;
+  if (!reader.SetInput(*engineData) || !reader.Parse()) {
+    result_ = Type6ImportResult::NotParsable;
+    return;
+  }
+  result_ = Type6ImportResult::Converted;
+  root_ = reader.Root();
+}
+
+void Type6Story::Write(RecordWriter& writer) const {
+  if (result_ != Type6ImportResult::Converted) return;
+  StoryWriter(writer, layer_, root_).Write(ReadTransform(ByteReader(layer_.engineData)));
+}
+
+Type6ImportResult ImportType6TextLayer(RecordWriter& writer, const PsdLayerRecord& layer) {
+  const Type6Story story(layer);
+  story.Write(writer);
+  return story.Result();
 }
 
 }  // namespace stratify

@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
+#include "common/byte_reader.h"
+#include "platform/unicode.h"
+
 #include "tests/support/comma_locale.h"
 #include "tests/support/filter/filter_client.h"
+#include "tests/support/memory_stream.h"
 #include "tests/support/psd_builder.h"
 #include "tests/support/story_tree.h"
 #include "tests/support/temp_folder.h"
@@ -71,9 +77,103 @@ TEST(TextImport, ImportsTheBitmapOfALayerWhoseTextCannotBeRead) {
   }
 }
 
-TEST(TextImport, LeavesOutTextWithoutABitmap) {
-  EXPECT_THAT(TagsOf(Import(LayerBuilder().Block("TySh", Type6Block{}.Build()))),
-              Not(Contains(TagLayer)));
+TEST(TextImport, TakesTextWithoutPixelsButNoOtherLayerWithout) {
+  const struct {
+    const char* what;
+    LayerBuilder layer;
+    bool imported;
+  } cases[] = {
+      {"EngineData", LayerBuilder().Block("TySh", Type6Block{}.Build()), true},
+      {"older text", LayerBuilder().Block("tySh", LegacyBlock{}.Build()), true},
+      {"EngineData that cannot be read", LayerBuilder().Block("TySh", Bytes(100)), false},
+      {"pixels", LayerBuilder(), false},
+  };
+  for (const auto& c : cases) {
+    const std::vector tags = TagsOf(Import(c.layer));
+    EXPECT_EQ(std::ranges::count(tags, TagLayer), c.imported) << c.what;
+    EXPECT_EQ(std::ranges::count(tags, TagTextStory), c.imported) << c.what;
+  }
+}
+
+// Each layer that holds a story: its name, then its pieces of text, each with its font, size and
+// colour.
+std::string TextLayersOf(const Bytes& stream) {
+  const NativeRecords records = ParseNativeStream(stream);
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    const uint32_t next = records[i + 1].tag;
+    if (records[i].tag != TagLayerDetails || (next != TagTextStory && next != TagTextStoryMatrix)) {
+      continue;
+    }
+    ByteReader details(records[i].payload);
+    details.Skip(1);  // flags
+    std::u16string name;
+    for (char16_t unit; (unit = details.LittleEndian<char16_t>()) != 0;) name += unit;
+    names.push_back(Utf16ToUtf8(name));
+  }
+
+  std::istringstream tree(StoryTree(records));
+  std::string layers;
+  size_t story = 0;
+  for (std::string line; std::getline(tree, line);) {
+    if (line.starts_with("TextStory")) layers += "layer " + names.at(story++) + '\n';
+    if (line.find("TextString") == line.npos && line.find("TextChar") == line.npos) continue;
+    std::string attributes;
+    std::getline(tree, attributes);
+    layers += line + '\n' + attributes + '\n';
+  }
+  return layers;
+}
+
+class TextRoundTrip : public testing::Test {
+ protected:
+  Bytes Imported(const Bytes& file) {
+    MemoryStream stream;
+    EXPECT_EQ(client_.Import(folder_.Write(u"in.psd", file), &stream), Outcome{S_OK});
+    return stream.contents;
+  }
+
+  Bytes Exported(const Bytes& records) {
+    MemoryStream stream(records);
+    EXPECT_EQ(client_.Export(folder_.PathOf(u"out.psd"), &stream), Outcome{S_OK});
+    return folder_.Read(u"out.psd");
+  }
+
+  const CommaLocale locale_;
+  const TempFolder folder_;
+  FilterClient client_;
+};
+
+TEST_F(TextRoundTrip, KeepsTheTextLayersOfAnExportedFile) {
+  const Type6Block title{
+      .text = u"Big\rsmall\r",
+      .paragraphs = {{4}, {6}},
+      .styles = {{4, "/FontSize 30 /FillColor << /Type 1 /Values [ 1 1 0 0 ] >>"},
+                 {6, "/Font 1 /FontSize 9 /FillColor << /Type 1 /Values [ 1 0 .5 1 ] >>"}},
+      .fonts = {u"ArialMT", u"Georgia-Italic"}};
+  const LegacyBlock note{.faces = {{1, "CourierNewPSMT"}}, .lines = {{{u"note"}}}};
+  const Bytes file = PsdBuilder()
+                         .Size(100, 100)
+                         .Resolution(144)
+                         .Layer(LayerBuilder("paper").At({0, 0, 100, 100}).Fill({255, 255, 255}))
+                         .Layer(LayerBuilder("Title").Block("TySh", title.Build()))
+                         .Layer(LayerBuilder("note").Block("tySh", note.Build()))
+                         .Build();
+
+  const Bytes first = Imported(file);
+  const Bytes exported = Exported(first);
+  const Bytes second = Imported(exported);
+  EXPECT_EQ(TextLayersOf(first), R"(layer Title
+    TextString "Big"
+      Typeface "Arial", FontSize 15000, RgbColour 255 0 0, ColourRef ^
+    TextString "small"
+      Typeface "Georgia", FontSize 4500, Italic, RgbColour 0 127 255, ColourRef ^
+layer note
+    TextString "note"
+      Typeface "Courier New", FontSize 6000, RgbColour 0 0 0, ColourRef ^
+)");
+  EXPECT_EQ(TextLayersOf(second), TextLayersOf(first));
+  EXPECT_EQ(Exported(second), exported);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ Bytes LayeredPsd() {
       .Layer(RedLayer("clear").Alpha(9).UnicodeName(u"A name too long for a short string"))
       .Layer(LayerBuilder::Group("group"))
       .Layer(RedLayer("text").Block("TySh", type6.Build()))
-      .Layer(RedLayer("legacy text").Block("tySh", legacy.Build()))
+      .Layer(LayerBuilder("legacy text").Block("tySh", legacy.Build()))  // As exported: no pixels.
       .Build();
 }
 
