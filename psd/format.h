@@ -52,6 +52,8 @@ struct ChannelEntry {
 inline constexpr uint8_t kLayerFlagHidden = 0x02;
 
 inline constexpr std::string_view kSectionDividerKey = "lsct";
+// Marks the groups nested deeper than six levels, in the layout of 'lsct'.
+inline constexpr std::string_view kNestedSectionDividerKey = "lsdk";
 inline constexpr std::string_view kUnicodeNameKey = "luni";
 
 }  // namespace stratify

@@ -163,7 +163,9 @@ void ReadLayerExtraInfo(WorkingLayer& layer, ByteReader blocks) {
   while (const std::optional block = NextBlock(blocks)) {
     ByteReader data(block->data);
     if (data.Remaining() < sizeof(uint32_t)) continue;
-    if (block->key == kSectionDividerKey) layer.sectionType = SectionType{data.I32()};
+    if (block->key == kSectionDividerKey || block->key == kNestedSectionDividerKey) {
+      layer.sectionType = SectionType{data.I32()};
+    }
     if (block->key == kUnicodeNameKey) layer.record.name = ReadUnicodeName(data);
   }
 }

@@ -127,6 +127,27 @@ TEST(LayerReader, CutsThePathOfDeepGroupsAndFindsItsWayOut) {
   EXPECT_EQ(names.back(), u"g\\shallow");
 }
 
+TEST(LayerReader, FoldsGroupsNestedDeeperThanSixLevels) {
+  // Files mark those groups with a key of their own.
+  const auto divider = [](std::string_view name, size_t depth, SectionType type) {
+    return LayerBuilder(name).Block(depth > 6 ? "lsdk" : "lsct",
+                                    BigEndian32(static_cast<uint32_t>(type)));
+  };
+  const std::string_view groups = "abcdefghij";
+  std::vector<LayerBuilder> topFirst;
+  for (size_t depth = 1; depth <= groups.size(); ++depth) {
+    topFirst.push_back(divider(groups.substr(depth - 1, 1), depth, SectionType::OpenGroup));
+  }
+  topFirst.emplace_back("inner");
+  for (size_t depth = groups.size(); depth >= 1; --depth) {
+    topFirst.push_back(divider("end", depth, SectionType::GroupEnd));
+  }
+  topFirst.emplace_back("top");
+  const std::vector names = NamesOf(topFirst);
+  EXPECT_EQ(names.at(groups.size()), uR"(a\b\c\d\e\f\g\h\i\j\inner)");
+  EXPECT_EQ(names.back(), u"top");
+}
+
 TEST(LayerReader, FindsTheLayerInformation) {
   const Bytes one = PsdBuilder().Layer(LayerBuilder()).LayerInfo();
   const Bytes two = PsdBuilder().Layer(LayerBuilder()).Layer(LayerBuilder()).LayerInfo();
