@@ -46,10 +46,11 @@ std::string Shown(const Obj& value) {
   return shown;
 }
 
-// As Arial measures, but with a wider bold face so that the builder is seen to ask for it.
-int32_t WidthOfM(std::u16string_view face, bool bold, bool /*italic*/) noexcept {
+// As Arial measures, but with a wider bold face and a narrower italic one, so that the builder is
+// seen to ask for each.
+int32_t WidthOfM(std::u16string_view face, bool bold, bool italic) noexcept {
   if (face != u"Arial") return 0;
-  return bold ? 900 : 833;
+  return (bold ? 900 : 833) - (italic ? 100 : 0);
 }
 
 class TextBuilder : public testing::Test {
@@ -418,9 +419,20 @@ TEST_F(TextBuilder, OtherKernsAndTrackingAreMeasuredByTheWidthOfM) {
          kDown,
          {TagBold},
          kUp,
-         Text(u"b")});
-  EXPECT_EQ(Styles("Kerning"), "-833, 1800");
-  EXPECT_EQ(Styles("Tracking"), "83, 0");
+         Text(u"b"),
+         Kern(1000),
+         kDown,
+         {TagItalic},
+         kUp,
+         Text(u"c"),
+         Kern(1000),
+         kDown,
+         {TagBold},
+         {TagItalic},
+         kUp,
+         Text(u"d")});
+  EXPECT_EQ(Styles("Kerning"), "-833, 1800, 733, 800");
+  EXPECT_EQ(Styles("Tracking"), "83, 0, 0, 0");
 }
 
 TEST_F(TextBuilder, LineInfoSetsTheLeadingOfTheRunsAfterIt) {
