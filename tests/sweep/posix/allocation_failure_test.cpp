@@ -1,5 +1,6 @@
 #include <sanitizer/lsan_interface.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "common/errors.h"
@@ -83,6 +84,25 @@ TEST(LayerColours, KeepsTheColoursOfALayerWhoseNewBitmapCannotBeAllocated) {
     keptTheFirstOnly |= kept(layers[0]) && !kept(layers[1]);
   }
   EXPECT_TRUE(keptTheFirstOnly);
+}
+
+// CMYK, whose transform takes a thousand allocations to build: the last allocation of all, the new
+// bitmap of the last layer, is the one that fails.
+TEST(LayerColours, KeepsTheCmykOfALayerWhoseNewBitmapCannotBeAllocated) {
+  const DibPtr paper = DibOf(32, {Hex("00000000")});
+  std::array<PsdLayerRecord, 2> layers;
+  const auto convert = [&](size_t n) {
+    for (PsdLayerRecord& layer : layers) layer = {.colourDib = paper, .cmykSource = true};
+    const FailingAllocator allocator(n, Shortage::Once);
+    ConvertLayerColours(layers, PSD_ICCProfile(), kCmykProfileId, kSrgbProfileId);
+    return allocator.Count();
+  };
+  convert(SIZE_MAX);  // What is made once for the process is made now.
+  convert(convert(SIZE_MAX));
+  EXPECT_FALSE(layers[0].cmykSource);
+  EXPECT_EQ(layers[0].colourDib->BitCount(), 24);
+  EXPECT_TRUE(layers[1].cmykSource);
+  EXPECT_EQ(layers[1].colourDib, paper);
 }
 
 // Past the first hundred the archive is unpacked, and the allocations repeat from record to record.

@@ -19,6 +19,9 @@ class FailingAllocator {
 
   bool HasStruck() const { return count_ >= n_; }
 
+  // The allocations so far.
+  size_t Count() const { return count_; }
+
   // Counts an allocation, and answers whether it is to fail.
   bool Refuses();
 
