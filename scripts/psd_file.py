@@ -115,15 +115,29 @@ def engine_data(value):
             return str(value).lower().encode()
 
 
-def story(font, paragraphs):
+# The members of a style run as an exported text layer writes them, before its own size, font and
+# colour.
+EXPORTED_STYLE = {
+    "Font": 1, "FontSize": 23.99999, "FauxBold": False, "FauxItalic": False, "AutoLeading": True,
+    "Leading": 28.79999, "HorizontalScale": 1.0, "VerticalScale": 1.0, "Tracking": 0,
+    "AutoKerning": True, "Kerning": 0, "BaselineShift": 0.0, "FontCaps": 0, "FontBaseline": 0,
+    "Underline": False, "Strikethrough": False, "Ligatures": True, "DLigatures": False,
+    "BaselineDirection": 1, "Tsume": 0.0, "StyleRunAlignment": 2, "Language": 0, "NoBreak": False,
+    "FillColor": {"Type": 1, "Values": [1.0, 0.0, 0.0, 0.0]},
+    "StrokeColor": {"Type": 1, "Values": [1.0, 0.0, 0.0, 0.0]},
+    "FillFlag": True, "StrokeFlag": False, "FillFirst": False, "YUnderline": 1, "OutlineWidth": 1.0,
+}
+
+
+def story(font, paragraphs, base_style):
     def run_list(runs):
         return {"RunArray": [sheet for _, sheet in runs],
                 "RunLengthArray": [len(text) for text, _ in runs]}
 
     def style(size, colour):
         values = [1.0, *(round(value / 255, 5) for value in colour)]
-        return {"StyleSheetData":
-                {"Font": 0, "FontSize": float(size), "FillColor": {"Type": 1, "Values": values}}}
+        return {"StyleSheetData": {**base_style, "Font": 0, "FontSize": float(size),
+                                   "FillColor": {"Type": 1, "Values": values}}}
 
     lines = ["".join(text for text, _, _ in paragraph) for paragraph in paragraphs]
     left_aligned = {"ParagraphSheet": {"DefaultStyleSheet": 0, "Properties": {"Justification": 0}}}
@@ -152,12 +166,13 @@ def descriptor(class_id, items):
             struct.pack(">I", len(items)) + b"".join(name(key) + v for key, v in items.items()))
 
 
-def type_tool_block(x, y, font, paragraphs):
+def type_tool_block(x, y, font, paragraphs, base_style=None):
     """Makes a layer a text layer whose first baseline starts at (x, y).
 
     A paragraph is a list of runs (text, size, RGB colour), and its last text ends in a return.
+    Each run's style holds the members of `base_style` beside its own size, font and colour.
     """
-    data = story(font, paragraphs)
+    data = story(font, paragraphs, base_style or {})
     text = data["EngineDict"]["Editor"]["Text"].removesuffix("\r")
     items = {b"Txt ": b"TEXT" + unicode_string(text),
              b"EngineData": b"tdta" + sized(b"\n\n" + engine_data(data))}
