@@ -1,8 +1,10 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
+#include <bit>
 #include <map>
 #include <span>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "common/byte_reader.h"
@@ -41,10 +43,18 @@ Obj Parsed(std::span<const uint8_t> text) {
   return reader.Root();
 }
 
-// Each Fill sets every member that can differ between entries.
+// Gives `dict` a copy of its own of the member under `key`, which may be shared, and answers it.
+Obj OwnMember(Obj dict, std::string_view key) {
+  const Obj own = dict.GetMember(key).ShallowCopy();
+  dict.SetMember(key, own);
+  return own;
+}
+
+// Each Fill sets every member that can differ between entries, in an entry that shares the rest
+// with its template.
 
 void Fill(Obj entry, const ParagraphEntry& paragraph) {
-  const Obj properties = entry.Find({"ParagraphSheet", "Properties"});
+  const Obj properties = OwnMember(OwnMember(entry, "ParagraphSheet"), "Properties");
   const double firstLineIndent = paragraph.firstLineIndent.value_or(paragraph.startIndent);
   properties.GetMember("Justification").SetInteger(static_cast<int32_t>(paragraph.justification));
   properties.GetMember("FirstLineIndent").SetReal(firstLineIndent - paragraph.startIndent);
@@ -55,7 +65,7 @@ void Fill(Obj entry, const ParagraphEntry& paragraph) {
 }
 
 void Fill(Obj entry, const StyleRunEntry& run) {
-  Obj data = entry.Find({"StyleSheet", "StyleSheetData"});
+  Obj data = OwnMember(OwnMember(entry, "StyleSheet"), "StyleSheetData");
   data.GetMember("Font").SetInteger(run.font);
   data.GetMember("FontSize").SetReal(run.fontSize);
   data.GetMember("Underline").SetBool(run.underline);
@@ -68,10 +78,27 @@ void Fill(Obj entry, const StyleRunEntry& run) {
   data.GetMember("AutoLeading").SetBool(!run.leading);
   data.SetNumberMember("Leading", run.leading.value_or(0), run.leading ? kReal : kInteger);
 
-  const Obj alphaAndRgb = data.Find({"FillColor", "Values"});
+  const Obj alphaAndRgb = OwnMember(OwnMember(data, "FillColor"), "Values");
   for (const int component : {0, 1, 2}) {
     alphaAndRgb.GetElement(1 + component).SetReal((run.colour >> 8 * component & 0xFF) / 255.0);
   }
+}
+
+// What tells entries apart. Reals count by their bits, so that neither -0.0 and 0.0 nor a NaN and
+// anything else are taken for the same.
+uint64_t Bits(double real) { return std::bit_cast<uint64_t>(real); }
+
+auto Identity(const ParagraphEntry& paragraph) {
+  return std::tuple(paragraph.justification, Bits(paragraph.startIndent),
+                    paragraph.firstLineIndent.has_value(),
+                    Bits(paragraph.firstLineIndent.value_or(0.0)), Bits(paragraph.endIndent),
+                    Bits(paragraph.spaceBefore), Bits(paragraph.spaceAfter));
+}
+
+auto Identity(const StyleRunEntry& run) {
+  return std::tuple(run.font, Bits(run.fontSize), run.colour, run.underline, run.strikethrough,
+                    run.baseline, Bits(run.baselineShift), Bits(run.horizontalScale), run.tracking,
+                    run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)));
 }
 
 // Runs that differ in their length alone share one entry, so that a long story of few styles
@@ -79,16 +106,14 @@ void Fill(Obj entry, const StyleRunEntry& run) {
 template <typename Run>
 void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
   const Obj prototype = Parsed(entryTemplate);
-  std::map<Run, Obj> entries;
+  std::map<decltype(Identity(Run{})), Obj> entries;
   Obj array = runDict.GetMember("RunArray");
   Obj lengths = runDict.GetMember("RunLengthArray");
   for (const Run& run : runs) {
-    Run style = run;
-    style.length = 0;
-    auto [entry, isNew] = entries.try_emplace(style);
+    auto [entry, isNew] = entries.try_emplace(Identity(run));
     if (isNew) {
-      entry->second = prototype.Copy();
-      Fill(entry->second, style);
+      entry->second = prototype.ShallowCopy();
+      Fill(entry->second, run);
     }
     array.Append(entry->second);
     lengths.AppendNumber(run.length, kInteger);
@@ -114,6 +139,18 @@ void MakeBox(Obj shape, const BoxBounds& box) {
   for (const double edge : {0.0, 0.0, box.width, box.height}) bounds.AppendNumber(edge, kReal);
 }
 
+Obj StoryTree(const ExportStory& story, const TextTemplates& templates) {
+  const Obj root = Parsed(templates.story);
+  const Obj engine = root.GetMember("EngineDict");
+  engine.Find({"Editor", "Text"}).SetText(story.Text());
+  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(), AsBytes(kParagraphTemplate));
+  SetRuns(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
+  SetFonts(root.Find({"ResourceDict", "FontSet"}), story.Fonts());
+  if (story.Box())
+    MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());
+  return root;
+}
+
 }  // namespace
 
 std::optional<TextTemplates> LoadTextTemplates() {
@@ -124,17 +161,9 @@ std::optional<TextTemplates> LoadTextTemplates() {
 }
 
 std::vector<uint8_t> MakeEngineData(const ExportStory& story, const TextTemplates& templates) {
-  const Obj root = Parsed(templates.story);
-  const Obj engine = root.GetMember("EngineDict");
-  engine.Find({"Editor", "Text"}).SetText(story.Text());
-  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(), AsBytes(kParagraphTemplate));
-  SetRuns(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
-  SetFonts(root.Find({"ResourceDict", "FontSet"}), story.Fonts());
-  if (story.Box())
-    MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());
-
   CFileMemory file(OpenMode::Create);
-  root.Write(file, 0);
+  // The tree goes before the text is copied: a long story's is as large as its text.
+  StoryTree(story, templates).Write(file, 0);
   return {file.Contents().begin(), file.Contents().end()};
 }
 

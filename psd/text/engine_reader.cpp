@@ -1,11 +1,49 @@
 #include "psd/text/engine_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/byte_reader.h"
 #include "psd/text/engine_tokenizer.h"
 
 namespace stratify {
+namespace {
+
+// What the parts of a tree take on a 32-bit host. Its heap gives each block 8 bytes of its own and
+// rounds it to 8.
+constexpr uint64_t Block(uint64_t size) { return (size + 15) / 8 * 8; }
+constexpr uint64_t kBlockOverhead = 8;
+
+constexpr uint64_t kValueSize = 12;  // A number or flag, or the count of a container.
+constexpr uint64_t kKeySize = 28;    // A key and its slot.
+constexpr uint64_t kDictSize = Block(32);
+constexpr uint64_t kArraySize = Block(24);
+constexpr uint64_t kStringSize = Block(36);
+constexpr uint64_t kKeyTableSize = Block(24);
+// Longer strings take a block of their own.
+constexpr size_t kShortKey = 15;
+constexpr size_t kShortText = 7;
+
+uint64_t KeyCost(std::string_view key) {
+  return kKeySize + (key.size() > kShortKey ? Block(key.size() + 1) : 0);
+}
+
+uint64_t TextCost(size_t bytes) {
+  const size_t units = bytes / sizeof(char16_t);
+  return kStringSize + (units > kShortText ? Block((units + 1) * sizeof(char16_t)) : 0);
+}
+
+// The keys of a table, each behind its length, so that no two tables spell the same.
+std::string Spelling(const DictKeys& keys) {
+  std::string spelling;
+  for (const DictKey& key : keys) {
+    spelling += std::to_string(key.key.size()) + ':';
+    spelling += key.key;
+  }
+  return spelling;
+}
+
+}  // namespace
 
 bool AdobeDictProcessor::SetInput(std::span<const uint8_t> input) {
   input_ = input;
@@ -19,7 +57,16 @@ bool AdobeDictProcessor::Parse() {
   if (start == text.npos) return false;
 
   EngineDataTokenizer tokenizer(text.substr(start + kDictStart.size()));
-  stack_ = {root_};
+  treeCost_ = kDictSize;
+  stack_.push_back(Level{root_, {}, 0});
+  const bool parsed = ReadTokens(tokenizer);
+  // What was read stays readable.
+  while (!stack_.empty()) Close();
+  keyTables_.clear();
+  return parsed && treeCost_ <= maxTreeCost_;
+}
+
+bool AdobeDictProcessor::ReadTokens(EngineDataTokenizer& tokenizer) {
   for (depth_ = 1; depth_ > 0;) {
     if (stack_.empty() || stack_.size() > kMaxNesting) return false;
     const EngineDataToken token = tokenizer.NextToken();
@@ -32,8 +79,7 @@ bool AdobeDictProcessor::Parse() {
 
 void AdobeDictProcessor::OnToken(const EngineDataToken& token) {
   using enum EngineDataTokenType;
-  Obj top = stack_.back();
-  const bool inArray = top.Type() == ObjType::Array;
+  const bool inArray = stack_.back().value.Type() == ObjType::Array;
   const bool hasKey = !key_.empty();
   switch (token.type) {
     case Slash:
@@ -44,25 +90,25 @@ void AdobeDictProcessor::OnToken(const EngineDataToken& token) {
       break;
     case ArrayStart:
       ++depth_;
-      if (hasKey) {
-        Charge(key_.size());
-        stack_.push_back(top.NewArrayMember(TakeKey()));
+      if (hasKey && inArray) {
+        // An array has no members: what the key brings has no place.
+        TakeKey();
+        stack_.push_back(Level{});
+      } else if (hasKey) {
+        Open(ObjType::Array);
       }
       break;
     case ArrayEnd:
       --depth_;
-      if (inArray) stack_.pop_back();
+      if (inArray) Close();
       break;
     case DictStart:
       ++depth_;
-      if (inArray || hasKey) {
-        Charge(inArray ? 0 : key_.size());
-        stack_.push_back(inArray ? top.AppendDict() : top.NewDictMember(TakeKey()));
-      }
+      if (inArray || hasKey) Open(ObjType::Dict);
       break;
     case DictEnd:
       --depth_;
-      stack_.pop_back();
+      Close();
       break;
     case Integer:
     case Double:
@@ -77,32 +123,103 @@ void AdobeDictProcessor::OnToken(const EngineDataToken& token) {
 void AdobeDictProcessor::OnName(std::string_view name) {
   if (std::exchange(slashSeen_, false)) {
     key_ = name;
-  } else if (const std::string key = TakeKey(); !key.empty()) {
-    if (name == "true" || name == "false") {
-      Charge(key.size());
-      stack_.back().SetBoolMember(key, name == "true");
+  } else if (!key_.empty()) {
+    const bool isFlag = name == "true" || name == "false";
+    if (isFlag && stack_.back().value.Type() == ObjType::Dict) {
+      Add(Value::Flag(name == "true"));
+    } else {
+      TakeKey();
     }
   }
 }
 
 void AdobeDictProcessor::OnScalar(const EngineDataToken& token) {
-  const bool isString = token.type == EngineDataTokenType::String;
-  const bool isInteger = token.type == EngineDataTokenType::Integer;
-  Obj& top = stack_.back();
-  if (top.Type() == ObjType::Array) {
-    Charge(0, token.text.size());
-    isString ? top.AppendRawString(token.text) : top.AppendNumber(token.number, isInteger);
-  } else if (const std::string key = TakeKey(); !key.empty()) {
-    Charge(key.size(), token.text.size());
-    isString ? top.SetRawStringMember(key, token.text)
-             : top.SetNumberMember(key, token.number, isInteger);
+  const bool inArray = stack_.back().value.Type() == ObjType::Array;
+  if (!inArray && key_.empty()) return;
+  if (token.type != EngineDataTokenType::String) {
+    Add(Value::Number(token.number, token.type == EngineDataTokenType::Integer));
+    return;
+  }
+  treeCost_ += TextCost(token.text.size());
+  Add(Value::Of(Obj::MakeRawString(token.text).Target()));
+}
+
+void AdobeDictProcessor::Open(ObjType type) {
+  if (stack_.back().value.IsNull()) {
+    TakeKey();
+    stack_.push_back(Level{});
+    return;
+  }
+  const Obj value = Obj::Make(type);
+  treeCost_ += type == ObjType::Dict ? kDictSize : kArraySize;
+  Add(Value::Of(value.Target()));
+  stack_.push_back(Level{value, {}, 0});
+}
+
+// To the array being filled, or under the waiting key to the dictionary.
+void AdobeDictProcessor::Add(Value value) {
+  Level& level = stack_.back();
+  if (level.value.IsNull()) {
+    TakeKey();
+    return;
+  }
+  treeCost_ += kValueSize;
+  if (level.value.Type() == ObjType::Array) {
+    auto& elements = static_cast<ArrayContainer*>(level.value.Target())->elements;
+    elements.push_back(std::move(value));
+    return;
+  }
+  std::string key = TakeKey();
+  level.keyCost += KeyCost(key);
+  treeCost_ += KeyCost(key);
+  level.members.emplace_back(std::move(key), std::move(value));
+}
+
+void AdobeDictProcessor::Close() {
+  Level level = std::move(stack_.back());
+  stack_.pop_back();
+  if (level.value.IsNull()) return;
+  if (level.value.Type() == ObjType::Array) {
+    auto& elements = static_cast<ArrayContainer*>(level.value.Target())->elements;
+    elements.shrink_to_fit();
+    if (!elements.empty()) treeCost_ += kBlockOverhead;
+    return;
+  }
+  auto& members = level.members;
+  if (members.empty()) return;
+  // In key order, and of equal keys the last.
+  std::ranges::stable_sort(members, {}, &std::pair<std::string, Value>::first);
+  const auto replaced = std::ranges::unique(members.rbegin(), members.rend(), {},
+                                            &std::pair<std::string, Value>::first);
+  const size_t dropped = replaced.size();
+  members.erase(members.begin(), replaced.begin().base());
+
+  DictKeys keys;
+  keys.reserve(members.size());
+  auto& dict = *static_cast<DictContainer*>(level.value.Target());
+  dict.values.reserve(members.size());
+  for (auto& [key, value] : members) {
+    keys.push_back({std::move(key), static_cast<uint32_t>(dict.values.size())});
+    dict.values.push_back(std::move(value));
+  }
+  bool isNew = false;
+  dict.keys = SharedKeys(std::move(keys), isNew);
+  // The members' keys were charged as they came; a shared table costs nothing more.
+  treeCost_ -= level.keyCost + kValueSize * dropped;
+  treeCost_ += kBlockOverhead;
+  if (isNew) {
+    treeCost_ += kKeyTableSize + kBlockOverhead;
+    for (const DictKey& key : *dict.keys) treeCost_ += KeyCost(key.key);
   }
 }
 
-std::string AdobeDictProcessor::TakeKey() { return std::exchange(key_, {}); }
-
-void AdobeDictProcessor::Charge(size_t keySize, size_t textSize) {
-  treeCost_ += kValueCost + uint64_t{keySize} + textSize;
+std::shared_ptr<const DictKeys> AdobeDictProcessor::SharedKeys(DictKeys keys, bool& isNew) {
+  auto& table = keyTables_[Spelling(keys)];
+  isNew = !table;
+  if (isNew) table = std::make_shared<const DictKeys>(std::move(keys));
+  return table;
 }
+
+std::string AdobeDictProcessor::TakeKey() { return std::exchange(key_, {}); }
 
 }  // namespace stratify

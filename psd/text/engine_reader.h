@@ -2,15 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "psd/text/engine_container.h"
 #include "psd/text/engine_value.h"
 
 namespace stratify {
 
 struct EngineDataToken;
+class EngineDataTokenizer;
 
 // Builds the tree of one EngineData text. It is lenient: a value that has no place is dropped, and
 // a text that stops short gives what came before.
@@ -19,13 +24,9 @@ class AdobeDictProcessor {
   // Far beyond real texts, and far from filling the stack when a tree is written or destroyed.
   static constexpr size_t kMaxNesting = 128;
 
-  // What a value of the tree takes in memory on a 32-bit host, beside the bytes of its key and
-  // its text: its container and count, and its place in the array or dictionary that holds it.
-  static constexpr uint64_t kValueCost = 112;
-
-  // The most that a tree may cost, counted as above. A 32-bit host has room for it beside a large
-  // document, and the longest real texts cost a few MiB.
-  static constexpr uint64_t kMaxTreeCost = uint64_t{128} << 20;
+  // The most that a tree may cost on a 32-bit host, in bytes of its heap. That leaves most of the
+  // host's room to its document, and is some ten times what the longest real texts need.
+  static constexpr uint64_t kMaxTreeCost = uint64_t{64} << 20;
 
   explicit AdobeDictProcessor(uint64_t maxTreeCost = kMaxTreeCost) : maxTreeCost_(maxTreeCost) {}
 
@@ -40,18 +41,36 @@ class AdobeDictProcessor {
   // The outermost dictionary, as far as it was read. It may outlive the processor.
   Obj Root() const { return root_; }
 
+  // What the tree read so far takes on a 32-bit host: its blocks, with the heap's own bytes.
+  uint64_t TreeCost() const { return treeCost_; }
+
  private:
+  // A dictionary or an array being filled. A dictionary takes its members once it is closed, so
+  // that a large one is put in order once.
+  struct Level {
+    Obj value;
+    std::vector<std::pair<std::string, Value>> members;
+    uint64_t keyCost = 0;  // Charged for the members' keys.
+  };
+
+  bool ReadTokens(EngineDataTokenizer& tokenizer);
   void OnToken(const EngineDataToken& token);
   void OnName(std::string_view name);
   void OnScalar(const EngineDataToken& token);
+  void Open(ObjType type);
+  void Add(Value value);
+  void Close();
+  std::shared_ptr<const DictKeys> SharedKeys(DictKeys keys, bool& isNew);
   std::string TakeKey();
-  void Charge(size_t keySize, size_t textSize = 0);
 
   std::span<const uint8_t> input_;
   Obj root_ = Obj::NewDict();
-  std::vector<Obj> stack_;  // What is being filled, innermost last.
-  ptrdiff_t depth_ = 0;     // Open brackets, those that opened no value included.
-  std::string key_;         // Waits for its value.
+  std::vector<Level> stack_;  // What is being filled, innermost last.
+  // The key tables of the dictionaries read, by their keys; dictionaries of the same keys share
+  // one.
+  std::unordered_map<std::string, std::shared_ptr<const DictKeys>> keyTables_;
+  ptrdiff_t depth_ = 0;  // Open brackets, those that opened no value included.
+  std::string key_;      // Waits for its value.
   bool slashSeen_ = false;
   uint64_t maxTreeCost_;
   uint64_t treeCost_ = 0;

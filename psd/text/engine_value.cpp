@@ -1,5 +1,6 @@
 #include "psd/text/engine_value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,43 +12,233 @@ namespace {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
-}  // namespace
+void AddCount(ObjContainer* container) {
+  if (container) ++container->count;
+}
 
-ObjType Obj::Type() const { return container_ ? container_->type : ObjType::Null; }
+void DropCount(ObjContainer* container) {
+  if (container && --container->count == 0) delete container;
+}
 
-Obj Obj::Copy() const {
-  if (!container_) return {};
-  Obj copy;
-  copy.container_ = std::make_shared<ObjContainer>(*container_);
-  for (auto& [key, member] : copy.container_->members) member = member.Copy();
-  for (Obj& element : copy.container_->elements) element = element.Copy();
+std::vector<Value>* SlotsOf(ObjContainer* container) {
+  if (!container) return nullptr;
+  if (container->type == ObjType::Dict) return &static_cast<DictContainer*>(container)->values;
+  if (container->type == ObjType::Array) return &static_cast<ArrayContainer*>(container)->elements;
+  return nullptr;
+}
+
+DictContainer* AsDict(ObjContainer* container) {
+  return container && container->type == ObjType::Dict ? static_cast<DictContainer*>(container)
+                                                       : nullptr;
+}
+
+ArrayContainer* AsArray(ObjContainer* container) {
+  return container && container->type == ObjType::Array ? static_cast<ArrayContainer*>(container)
+                                                        : nullptr;
+}
+
+StringContainer* AsString(ObjContainer* container) {
+  return container && container->type == ObjType::String ? static_cast<StringContainer*>(container)
+                                                         : nullptr;
+}
+
+Value DeepCopy(const Value& value);
+
+ContainerRef DeepCopy(const ObjContainer& container) {
+  if (const auto* dict = AsDict(const_cast<ObjContainer*>(&container))) {
+    ContainerRef copy(new DictContainer);
+    auto& target = static_cast<DictContainer&>(*copy.get());
+    target.keys = dict->keys;
+    target.values.reserve(dict->values.size());
+    for (const Value& value : dict->values) target.values.push_back(DeepCopy(value));
+    return copy;
+  }
+  if (const auto* array = AsArray(const_cast<ObjContainer*>(&container))) {
+    ContainerRef copy(new ArrayContainer);
+    auto& target = static_cast<ArrayContainer&>(*copy.get());
+    target.elements.reserve(array->elements.size());
+    for (const Value& value : array->elements) target.elements.push_back(DeepCopy(value));
+    return copy;
+  }
+  ContainerRef copy(new StringContainer);
+  static_cast<StringContainer&>(*copy.get()).string =
+      static_cast<const StringContainer&>(container).string;
   return copy;
 }
 
-size_t Obj::Count() const {
-  return container_ ? container_->members.size() + container_->elements.size() : 0;
+Value DeepCopy(const Value& value) {
+  if (!value.Container()) return value;
+  return Value::Of(DeepCopy(*value.Container()).get());
 }
 
-bool Obj::GetBool() const { return container_ && container_->flag; }
+}  // namespace
 
-double Obj::GetNumber() const { return container_ ? container_->number : 0.0; }
+ContainerRef::ContainerRef(ObjContainer* container) : container_(container) {
+  AddCount(container_);
+}
+
+ContainerRef::~ContainerRef() { DropCount(container_); }
+
+Value Value::Number(double number, bool isInteger) {
+  Value value;
+  value.type_ = static_cast<int8_t>(ObjType::Number);
+  value.SetNumber(number, isInteger);
+  return value;
+}
+
+Value Value::Flag(bool flag) {
+  Value value;
+  value.type_ = static_cast<int8_t>(ObjType::Bool);
+  value.flag_ = flag;
+  return value;
+}
+
+Value Value::Of(ObjContainer* container) {
+  Value value;
+  value.type_ = static_cast<int8_t>(container->type);
+  value.container_ = container;
+  AddCount(container);
+  return value;
+}
+
+Value::Value(const Value& other)
+    : type_(other.type_), isInteger_(other.isInteger_), flag_(other.flag_) {
+  if (other.HoldsContainer()) {
+    container_ = other.container_;
+    AddCount(container_);
+  } else {
+    number_ = other.number_;
+  }
+}
+
+Value::Value(Value&& other) noexcept { Swap(other); }
+
+Value& Value::operator=(Value other) noexcept {
+  Swap(other);
+  return *this;
+}
+
+Value::~Value() {
+  if (HoldsContainer()) DropCount(container_);
+}
+
+void Value::SetNumber(double number, bool isInteger) {
+  if (HoldsContainer()) return;
+  number_ = number;
+  isInteger_ = isInteger;
+}
+
+bool Value::HoldsContainer() const {
+  const auto type = Type();
+  return type == ObjType::Dict || type == ObjType::Array || type == ObjType::String;
+}
+
+void Value::Swap(Value& other) noexcept {
+  // The union is swapped as bytes, whichever member it holds.
+  std::byte mine[sizeof number_], theirs[sizeof number_];
+  std::memcpy(mine, &number_, sizeof mine);
+  std::memcpy(theirs, &other.number_, sizeof theirs);
+  std::memcpy(&number_, theirs, sizeof theirs);
+  std::memcpy(&other.number_, mine, sizeof mine);
+  std::swap(type_, other.type_);
+  std::swap(isInteger_, other.isInteger_);
+  std::swap(flag_, other.flag_);
+}
+
+std::optional<uint32_t> DictContainer::Find(std::string_view key) const {
+  if (!keys) return std::nullopt;
+  const auto entry = std::ranges::lower_bound(*keys, key, std::less<>(), &DictKey::key);
+  if (entry == keys->end() || entry->key != key) return std::nullopt;
+  return entry->slot;
+}
+
+uint32_t DictContainer::Put(std::string_view key, Value value) {
+  if (const auto slot = Find(key)) {
+    values[*slot] = std::move(value);
+    return *slot;
+  }
+  // A table of its own is changed in place; a shared one is copied first.
+  std::shared_ptr<DictKeys> changed;
+  if (!keys) {
+    changed = std::make_shared<DictKeys>();
+  } else if (keys.use_count() == 1) {
+    changed = std::const_pointer_cast<DictKeys>(keys);
+  } else {
+    changed = std::make_shared<DictKeys>(*keys);
+  }
+  const auto slot = static_cast<uint32_t>(values.size());
+  const auto at = std::ranges::lower_bound(*changed, key, std::less<>(), &DictKey::key);
+  changed->insert(at, DictKey{std::string(key), slot});
+  values.push_back(std::move(value));
+  keys = std::move(changed);
+  return slot;
+}
+
+ObjType Obj::Type() const {
+  if (const ObjContainer* target = Target()) return target->type;
+  const Value* scalar = Scalar();
+  return scalar ? scalar->Type() : ObjType::Null;
+}
+
+Obj Obj::Copy() const {
+  if (const Value* scalar = Scalar()) {
+    Obj copy;
+    copy.OwnScalar(scalar->Type()) = *scalar;
+    return copy;
+  }
+  if (!holder_) return {};
+  return {DeepCopy(*holder_.get()), kWhole};
+}
+
+Obj Obj::ShallowCopy() const {
+  if (const auto* dict = AsDict(Target())) {
+    ContainerRef copy(new DictContainer);
+    auto& target = static_cast<DictContainer&>(*copy.get());
+    target.keys = dict->keys;
+    target.values = dict->values;
+    return {copy, kWhole};
+  }
+  if (const auto* array = AsArray(Target())) {
+    ContainerRef copy(new ArrayContainer);
+    static_cast<ArrayContainer&>(*copy.get()).elements = array->elements;
+    return {copy, kWhole};
+  }
+  return {};
+}
+
+size_t Obj::Count() const {
+  const std::vector<Value>* slots = SlotsOf(Target());
+  return slots ? slots->size() : 0;
+}
+
+bool Obj::GetBool() const {
+  const Value* scalar = Scalar();
+  return scalar && scalar->FlagValue();
+}
+
+double Obj::GetNumber() const {
+  const Value* scalar = Scalar();
+  return scalar ? scalar->Number() : 0.0;
+}
 
 std::u16string Obj::GetText() const {
   if (StringData().empty()) return {};
-  std::u16string text = container_->string.c_str() + 1;
+  std::u16string text = AsString(Target())->string.c_str() + 1;
   SwapUtf16Chars(text);
   return text;
 }
 
 std::span<char16_t> Obj::StringData() const {
-  if (!container_) return {};
-  return container_->string;
+  StringContainer* string = AsString(Target());
+  if (!string) return {};
+  return string->string;
 }
 
 Obj Obj::GetMember(std::string_view key) const {
-  if (Type() != ObjType::Dict) return {};
-  const auto member = container_->members.find(key);
-  return member == container_->members.end() ? Obj() : member->second;
+  const DictContainer* dict = AsDict(Target());
+  if (!dict) return {};
+  const auto slot = dict->Find(key);
+  return slot ? At(ContainerRef(Target()), *slot) : Obj();
 }
 
 Obj Obj::Find(std::initializer_list<std::string_view> path) const {
@@ -56,113 +247,167 @@ Obj Obj::Find(std::initializer_list<std::string_view> path) const {
   return value;
 }
 
-std::span<const Obj> Obj::GetArray() const {
-  if (!container_) return {};
-  return container_->elements;
+ObjElements Obj::GetArray() const {
+  const ArrayContainer* array = AsArray(Target());
+  return {*this, array ? array->elements.size() : 0};
 }
 
 Obj Obj::GetElement(size_t index) const {
-  const std::span<const Obj> elements = GetArray();
-  return index < elements.size() ? elements[index] : Obj();
+  const ArrayContainer* array = AsArray(Target());
+  if (!array || index >= array->elements.size()) return {};
+  return At(ContainerRef(Target()), index);
 }
 
 Obj Obj::AppendNumber(double number, bool isInteger) {
-  return Append(MakeNumber(number, isInteger));
+  return AppendValue(Value::Number(number, isInteger));
 }
 
-Obj Obj::AppendDict() { return Append(NewDict()); }
+Obj Obj::AppendDict() {
+  if (!AsArray(Target())) return {};
+  return AppendValue(Value::Of(new DictContainer));
+}
 
-Obj Obj::AppendRawString(std::string_view literal) { return Append(MakeRawString(literal)); }
+Obj Obj::AppendRawString(std::string_view literal) {
+  if (!AsArray(Target())) return {};
+  return Append(MakeRawString(literal));
+}
+
+Obj Obj::Append(const Obj& value) {
+  if (value.IsNull()) return {};
+  return AppendValue(value.ToValue());
+}
 
 Obj Obj::SetNumberMember(std::string_view key, double number, bool isInteger) {
-  return Put(key, MakeNumber(number, isInteger));
+  return PutValue(key, Value::Number(number, isInteger));
 }
 
-Obj Obj::SetBoolMember(std::string_view key, bool flag) {
-  Obj value;
-  value.SetBool(flag);
-  return Put(key, value);
+Obj Obj::SetBoolMember(std::string_view key, bool flag) { return PutValue(key, Value::Flag(flag)); }
+
+Obj Obj::NewDictMember(std::string_view key) {
+  if (!AsDict(Target())) return {};
+  return PutValue(key, Value::Of(new DictContainer));
 }
 
-Obj Obj::NewDictMember(std::string_view key) { return Put(key, NewDict()); }
-
-Obj Obj::NewArrayMember(std::string_view key) { return Put(key, Make(ObjType::Array)); }
+Obj Obj::NewArrayMember(std::string_view key) {
+  if (!AsDict(Target())) return {};
+  return PutValue(key, Value::Of(new ArrayContainer));
+}
 
 Obj Obj::SetRawStringMember(std::string_view key, std::string_view literal) {
-  return Put(key, MakeRawString(literal));
+  if (!AsDict(Target())) return {};
+  return SetMember(key, MakeRawString(literal)) ? GetMember(key) : Obj();
 }
 
 Obj Obj::SetStringMember(std::string_view key, std::u16string_view text) {
+  if (!AsDict(Target())) return {};
   Obj value;
   value.SetText(text);
-  return Put(key, value);
+  return SetMember(key, value) ? GetMember(key) : Obj();
 }
 
 bool Obj::SetMember(std::string_view key, const Obj& value) {
-  if (Type() != ObjType::Dict || value.IsNull()) return false;
-  container_->members.insert_or_assign(std::string(key), value);
+  if (!AsDict(Target()) || value.IsNull()) return false;
+  PutValue(key, value.ToValue());
   return true;
 }
 
 void Obj::SetInteger(int32_t number) {
-  SetReal(number);
-  container_->isInteger = true;
+  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Number)) {
+    scalar->SetNumber(number, kInteger);
+  }
 }
 
 void Obj::SetReal(double number) {
-  CreateContainer(ObjType::Number).number = number;
-  container_->isInteger = false;
+  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Number)) {
+    scalar->SetNumber(number, kReal);
+  }
 }
 
-void Obj::SetBool(bool flag) { CreateContainer(ObjType::Bool).flag = flag; }
+void Obj::SetBool(bool flag) {
+  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Bool)) scalar->SetFlag(flag);
+}
 
 void Obj::SetText(std::u16string_view text) {
-  CreateContainer(ObjType::String).string.assign(1, SwapBytes16(kByteOrderMark));
+  if (!holder_) *this = Make(ObjType::String);
+  StringContainer* string = AsString(Target());
+  if (!string) return;
+  string->string.assign(1, SwapBytes16(kByteOrderMark));
   AppendText(text);
 }
 
 void Obj::AppendText(std::u16string_view text) {
-  std::u16string& string = CreateContainer(ObjType::String).string;
-  string += text;
-  SwapUtf16Chars(std::span(string).last(text.size()));
+  if (!holder_) *this = Make(ObjType::String);
+  StringContainer* string = AsString(Target());
+  if (!string) return;
+  string->string += text;
+  SwapUtf16Chars(std::span(string->string).last(text.size()));
+}
+
+Obj Obj::At(const ContainerRef& holder, size_t slot) {
+  const Value& value = (*SlotsOf(holder.get()))[slot];
+  if (ObjContainer* container = value.Container()) return {ContainerRef(container), kWhole};
+  return {holder, static_cast<uint32_t>(slot)};
 }
 
 Obj Obj::Make(ObjType type) {
-  Obj value;
-  value.CreateContainer(type);
-  return value;
-}
-
-Obj Obj::MakeNumber(double number, bool isInteger) {
-  Obj value;
-  value.SetReal(number);
-  value.container_->isInteger = isInteger;
-  return value;
+  switch (type) {
+    case ObjType::Dict:
+      return {ContainerRef(new DictContainer), kWhole};
+    case ObjType::Array:
+      return {ContainerRef(new ArrayContainer), kWhole};
+    case ObjType::String:
+      return {ContainerRef(new StringContainer), kWhole};
+    default:
+      return {};
+  }
 }
 
 Obj Obj::MakeRawString(std::string_view literal) {
-  Obj value;
-  std::u16string& string = value.CreateContainer(ObjType::String).string;
-  string.resize(literal.size() / sizeof(char16_t));
-  if (!string.empty()) std::memcpy(string.data(), literal.data(), std::span(string).size_bytes());
-  return value;
+  Obj string = Make(ObjType::String);
+  std::u16string& units = AsString(string.Target())->string;
+  units.resize(literal.size() / sizeof(char16_t));
+  if (!units.empty()) std::memcpy(units.data(), literal.data(), std::span(units).size_bytes());
+  return string;
 }
 
-ObjContainer& Obj::CreateContainer(ObjType type) {
-  if (!container_) {
-    container_ = std::make_shared<ObjContainer>();
-    container_->type = type;
-  }
-  return *container_;
+ObjContainer* Obj::Target() const {
+  if (slot_ == kWhole) return holder_.get();
+  const Value* scalar = Scalar();
+  return scalar ? scalar->Container() : nullptr;
 }
 
-Obj Obj::Append(const Obj& value) {
-  if (Type() != ObjType::Array || value.IsNull()) return {};
-  return container_->elements.emplace_back(value);
+Value* Obj::Scalar() const {
+  std::vector<Value>* slots = slot_ == kWhole ? nullptr : SlotsOf(holder_.get());
+  if (!slots || slot_ >= slots->size()) return nullptr;
+  Value* value = &(*slots)[slot_];
+  return value->Container() ? nullptr : value;
 }
 
-Obj Obj::Put(std::string_view key, const Obj& value) {
-  return SetMember(key, value) ? value : Obj();
+Value& Obj::OwnScalar(ObjType type) {
+  ContainerRef box(new ArrayContainer);
+  auto& elements = static_cast<ArrayContainer&>(*box.get()).elements;
+  elements.push_back(type == ObjType::Bool ? Value::Flag(false) : Value::Number(0.0, kReal));
+  *this = {box, 0};
+  return elements.front();
+}
+
+Obj Obj::AppendValue(Value value) {
+  ArrayContainer* array = AsArray(Target());
+  if (!array) return {};
+  array->elements.push_back(std::move(value));
+  return At(ContainerRef(array), array->elements.size() - 1);
+}
+
+Obj Obj::PutValue(std::string_view key, Value value) {
+  DictContainer* dict = AsDict(Target());
+  if (!dict) return {};
+  return At(ContainerRef(dict), dict->Put(key, std::move(value)));
+}
+
+Value Obj::ToValue() const {
+  if (const Value* scalar = Scalar()) return *scalar;
+  if (ObjContainer* container = Target()) return Value::Of(container);
+  return {};
 }
 
 }  // namespace stratify

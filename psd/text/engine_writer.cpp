@@ -26,54 +26,76 @@ void WriteString(vcFile& file, std::span<const char16_t> units) {
   file.WriteText(literal);
 }
 
-void WriteDict(vcFile& file, const ObjContainer& dict, size_t depth) {
+void WriteValue(vcFile& file, const Value& value, size_t depth);
+
+void WriteDict(vcFile& file, const DictContainer& dict, size_t depth) {
   file.WriteText("\n");
   Indent(file, depth);
   file.WriteText("<<\n");
-  for (const auto& [key, value] : dict.members) {
-    Indent(file, depth + 1);
-    file.WriteText("/" + key + " ");
-    value.Write(file, depth + 1);
-    file.WriteText("\n");
+  if (dict.keys) {
+    for (const auto& [key, slot] : *dict.keys) {
+      Indent(file, depth + 1);
+      file.WriteText("/" + key + " ");
+      WriteValue(file, dict.values[slot], depth + 1);
+      file.WriteText("\n");
+    }
   }
   Indent(file, depth);
   file.WriteText(">>");
 }
 
-bool IsScalar(const Obj& value) {
+bool IsScalar(const Value& value) {
   return value.Type() != ObjType::Dict && value.Type() != ObjType::Array;
 }
 
-void WriteArray(vcFile& file, const ObjContainer& array, size_t depth) {
+void WriteArray(vcFile& file, const ArrayContainer& array, size_t depth) {
   const bool oneLine = std::ranges::all_of(array.elements, IsScalar);
 
   file.WriteText(oneLine ? "[ " : "[");
-  for (const Obj& element : array.elements) {
+  for (const Value& element : array.elements) {
     if (!oneLine) Indent(file, depth + 1);
-    element.Write(file, depth + 1);
+    WriteValue(file, element, depth + 1);
     if (!oneLine) file.WriteText("\n");
   }
   if (!oneLine) Indent(file, depth);
   file.WriteText("]");
 }
 
-}  // namespace
+void WriteContainer(vcFile& file, const ObjContainer& container, size_t depth) {
+  switch (container.type) {
+    case ObjType::String:
+      return WriteString(file, static_cast<const StringContainer&>(container).string);
+    case ObjType::Dict:
+      return WriteDict(file, static_cast<const DictContainer&>(container), depth);
+    case ObjType::Array:
+      return WriteArray(file, static_cast<const ArrayContainer&>(container), depth);
+    default:
+      return;
+  }
+}
 
-void Obj::Write(vcFile& file, size_t depth) const {
-  switch (Type()) {
+void WriteValue(vcFile& file, const Value& value, size_t depth) {
+  if (const ObjContainer* container = value.Container()) {
+    return WriteContainer(file, *container, depth);
+  }
+  switch (value.Type()) {
     case ObjType::Null:
       return file.WriteText(" <null Obj> ");
     case ObjType::Bool:
-      return file.WriteText(GetBool() ? "true " : "false ");
+      return file.WriteText(value.FlagValue() ? "true " : "false ");
     case ObjType::Number:
-      return file.WriteText(FormatEngineNumber(GetNumber(), container_->isInteger));
-    case ObjType::String:
-      return WriteString(file, StringData());
-    case ObjType::Dict:
-      return WriteDict(file, *container_, depth);
-    case ObjType::Array:
-      return WriteArray(file, *container_, depth);
+      return file.WriteText(FormatEngineNumber(value.Number(), value.IsInteger()));
+    default:
+      return;
   }
+}
+
+}  // namespace
+
+void Obj::Write(vcFile& file, size_t depth) const {
+  if (const ObjContainer* target = Target()) return WriteContainer(file, *target, depth);
+  if (const Value* scalar = Scalar()) return WriteValue(file, *scalar, depth);
+  file.WriteText(" <null Obj> ");
 }
 
 std::string FormatEngineNumber(double number, bool isInteger) {

@@ -59,6 +59,22 @@ TEST(EngineValue, ACopySharesNothingAndAnAppendedValueIsShared) {
   EXPECT_EQ(WithoutLayout(Written(copy)), "<</A [<</B 2 >>(\xFE\xFF\0x\0z)]/C (\xFE\xFF\0y)>>"s);
 }
 
+TEST(EngineValue, AShallowCopyOwnsItsNumbersAndFlagsAndSharesTheRest) {
+  const Obj original = Parsed("<< /N 1 /F true /D << /N 2 >> /S (ab) >>");
+  Obj copy = original.ShallowCopy();
+  Obj number = copy.GetMember("N");
+  copy.SetNumberMember("A", 5, kInteger);  // Before the number, which its handle still finds.
+  number.SetInteger(3);
+  copy.GetMember("F").SetBool(false);
+  copy.Find({"D", "N"}).SetInteger(4);
+
+  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 4 >>/F true /N 1 /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D <</N 4 >>/F false /N 3 /S (ab)>>");
+  EXPECT_TRUE(original.GetMember("N").ShallowCopy().IsNull());
+  EXPECT_EQ(WithoutLayout(Written(Parsed("<< /A [ 1 << >> ] >>").GetMember("A").ShallowCopy())),
+            "[1 <<>>]");
+}
+
 TEST(EngineValue, WhatIsNotThereIsNull) {
   Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
   for (const Obj& value :
@@ -95,6 +111,8 @@ TEST(EngineReader, BuildsTheTreeOfAnyText) {
        "<</A [ 2147483647 -2147483648 ]>>"},
       {"names drop the key", "<< /A 1e5 1 /B 1.2.3 2 /C True /D false >>", "<</D false >>"},
       {"the second key holds", "<< /A /B 1 2 (xx) >>", "<</B 1 >>"},
+      {"a key again replaces", "<< /B 1 /A [ ] /B << >> /A 2 >>", "<</A 2 /B <<>>>>"},
+      {"no flag in an array", "<< /A [ true /B false 1 ] >>", "<</A [ 1 ]>>"},
       {"containers", "<< /A [ ] /B [ << /C true >> << >> ] /D << >> >>",
        "<</A [ ]/B [<</C true >><<>>]/D <<>>>>"},
       {"an array in an array", "<< /A [ [ 1 2 ] [ 3 4 ] ] /B 5 >>", "<</A [ 1 2 ]/B 5 >>"},
@@ -122,10 +140,11 @@ TEST(EngineReader, StopsAtWhatCannotBeATree) {
 }
 
 TEST(EngineReader, RefusesATreeThatWouldCostMoreThanItsBound) {
-  // Three values: an array under a key of one byte, a number in it, and two bytes of text under
-  // another such key.
-  constexpr std::string_view text = "<< /A [ 1 ] /B (xy) >>";
-  constexpr uint64_t cost = 3 * AdobeDictProcessor::kValueCost + 1 + 1 + 2;
+  constexpr std::string_view text = "<< /A [ 1 ] /B (xy) /C << /D true >> >>";
+  AdobeDictProcessor measure;
+  measure.SetInput(AsBytes(text));
+  ASSERT_TRUE(measure.Parse());
+  const uint64_t cost = measure.TreeCost();
   for (const auto& [bound, parses] : {std::pair{cost, true}, {cost - 1, false}}) {
     AdobeDictProcessor reader(bound);
     reader.SetInput(AsBytes(text));
