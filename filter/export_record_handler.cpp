@@ -37,7 +37,9 @@ int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 
 
 void OnDocumentResolution(BastionFileRecord& record) {
   const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi);
-  WholeResolution(dpi);  // A resolution that is refused must not outlive this export.
+  // A resolution that is refused must not outlive this export, nor reach its text.
+  if (!(dpi > 0)) throw CBException(ErrInvalidParameter);
+  WholeResolution(dpi);
   ConversionDpi = dpi;
 }
 

@@ -2,7 +2,6 @@
 
 // A text story on its way out of the host, in the terms of EngineData. Lengths are in pixels.
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,8 +22,6 @@ struct ParagraphEntry {
   double endIndent = 0.0;
   double spaceBefore = 0.0;
   double spaceAfter = 0.0;
-
-  auto operator<=>(const ParagraphEntry&) const = default;
 };
 
 struct StyleRunEntry {
@@ -40,8 +37,6 @@ struct StyleRunEntry {
   int32_t tracking = 0;  // Thousandths of an em, as is `kerning`.
   int32_t kerning = 0;
   std::optional<double> leading{};  // Automatic when there is none.
-
-  auto operator<=>(const StyleRunEntry&) const = default;
 };
 
 struct FontSetEntry {

@@ -278,6 +278,8 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
        FailureWithMessage(ErrCorruptJpeg)},
       {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), unfit},
       {"negative dpi", atDpi(-96), unfit},
+      {"no dpi", atDpi(0), unfit},
+      {"a dpi that rounds to none", atDpi(-0.25), unfit},
       {"too many dpi", atDpi(65535.5), unfit},
       {"page beyond 31 bits", atDpi(65535, PageRecord(1000, UINT32_MAX)), unfit},
       {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)),

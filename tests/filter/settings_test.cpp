@@ -5,6 +5,7 @@
 #include "filter/export_dialog.h"
 #include "filter/filter.h"
 #include "native/conversion_dpi.h"
+#include "platform/unicode.h"
 #include "tests/support/filter/configuration.h"
 #include "tests/support/filter/dialog_user.h"
 #include "tests/support/filter/filter_client.h"
@@ -36,6 +37,14 @@ TEST_F(PrepareExport, SilentlyTakesTheOptionAndCrops) {
   client_.PrepareExport({u"silent"});
   EXPECT_EQ(ConversionDpi, 96);
   EXPECT_TRUE(user.Views().empty());
+}
+
+TEST_F(PrepareExport, TakesNoResolutionThatIsNotAFinitePositiveNumber) {
+  for (const std::u16string_view option : {u"dpi=abc", u"dpi=0", u"dpi=-5", u"dpi=1e999"}) {
+    ConversionDpi = 150;
+    EXPECT_EQ(client_.PrepareExport({u"silent", option}), Outcome{S_OK});
+    EXPECT_EQ(ConversionDpi, 96) << Utf16ToUtf8(option);
+  }
 }
 
 TEST_F(PrepareExport, TakesWhatTheUserConfirms) {

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "native/conversion_dpi.h"
+#include "psd/Type6TextTool/story_engine_data.h"
 #include "psd/text/engine_reader.h"
 #include "tests/support/native_stream.h"
 
@@ -512,6 +514,37 @@ TEST_F(TextBuilder, CopesWithAFontForEachOfManyRuns) {
   }
   Feed({kEnd, kUp});
   EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999 \n"), std::string_view::npos);
+}
+
+TEST(StoryEngineData, RunsThatDifferInAnythingKeepEntriesOfTheirOwn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double fontSize;
+    uint32_t colour;
+  } runs[] = {{nan, 0x0000FF}, {nan, 0xFF0000}, {0.0, 0}, {-0.0, 0}, {0.0, 0}};
+  ExportStory story;
+  story.AddParagraphEntry();
+  for (const auto& run : runs) story.AddRun(u"a", {.fontSize = run.fontSize, .colour = run.colour});
+  story.Finish();
+  const auto templates = LoadTextTemplates();
+  ASSERT_TRUE(templates);
+  const std::vector<uint8_t> engineData = MakeEngineData(story, *templates);
+
+  AdobeDictProcessor reader;
+  reader.SetInput(engineData);
+  ASSERT_TRUE(reader.Parse());
+  const Obj entries = reader.Root().Find({"EngineDict", "StyleRun", "RunArray"});
+  std::string shown;
+  for (const Obj& entry : entries.GetArray()) {
+    const Obj data = entry.Find({"StyleSheet", "StyleSheetData"});
+    shown +=
+        Shown(data.GetMember("FontSize")) + " " + Shown(data.Find({"FillColor", "Values"})) + "; ";
+  }
+  // A NaN is written as a word, which reads back as no size.
+  EXPECT_EQ(
+      shown,
+      "<null Obj> [ 1.0 1.0 0.0 0.0 ]; <null Obj> [ 1.0 0.0 0.0 1.0 ]; 0.0 [ 1.0 0.0 0.0 0.0 ]; "
+      "-0.0 [ 1.0 0.0 0.0 0.0 ]; 0.0 [ 1.0 0.0 0.0 0.0 ]; ");
 }
 
 }  // namespace
