@@ -2,7 +2,9 @@
 
 // How a tree of values lies in memory. Only the value model, the reader and the writer look here.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +41,8 @@ class Value {
   ~Value();
 
   ObjType Type() const { return static_cast<ObjType>(type_); }
-  ObjContainer* Container() const { return HoldsContainer() ? container_ : nullptr; }
-  double Number() const { return HoldsContainer() ? 0.0 : number_; }
+  ObjContainer* Container() const { return HoldsContainer() ? Get<ObjContainer*>() : nullptr; }
+  double Number() const { return HoldsContainer() ? 0.0 : Get<double>(); }
   bool IsInteger() const { return isInteger_; }
   bool FlagValue() const { return flag_; }
 
@@ -51,10 +53,20 @@ class Value {
   bool HoldsContainer() const;
   void Swap(Value& other) noexcept;
 
-  union {
-    double number_ = 0.0;
-    ObjContainer* container_;
-  };
+  template <typename T>
+  T Get() const {
+    T content;
+    std::memcpy(&content, content_, sizeof content);
+    return content;
+  }
+  template <typename T>
+  void Put(T content) {
+    std::memcpy(content_, &content, sizeof content);
+  }
+
+  // A double or a container's address, kept as bytes so that it asks for the alignment of neither:
+  // a value takes 12 bytes on any host.
+  alignas(uint32_t) std::byte content_[sizeof(double)] = {};
   int8_t type_ = 0;
   bool isInteger_ = false;
   bool flag_ = false;

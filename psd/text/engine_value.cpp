@@ -96,19 +96,15 @@ Value Value::Flag(bool flag) {
 Value Value::Of(ObjContainer* container) {
   Value value;
   value.type_ = static_cast<int8_t>(container->type);
-  value.container_ = container;
+  value.Put(container);
   AddCount(container);
   return value;
 }
 
 Value::Value(const Value& other)
     : type_(other.type_), isInteger_(other.isInteger_), flag_(other.flag_) {
-  if (other.HoldsContainer()) {
-    container_ = other.container_;
-    AddCount(container_);
-  } else {
-    number_ = other.number_;
-  }
+  std::memcpy(content_, other.content_, sizeof content_);
+  if (other.HoldsContainer()) AddCount(Get<ObjContainer*>());
 }
 
 Value::Value(Value&& other) noexcept { Swap(other); }
@@ -119,12 +115,12 @@ Value& Value::operator=(Value other) noexcept {
 }
 
 Value::~Value() {
-  if (HoldsContainer()) DropCount(container_);
+  if (HoldsContainer()) DropCount(Get<ObjContainer*>());
 }
 
 void Value::SetNumber(double number, bool isInteger) {
   if (HoldsContainer()) return;
-  number_ = number;
+  Put(number);
   isInteger_ = isInteger;
 }
 
@@ -134,12 +130,7 @@ bool Value::HoldsContainer() const {
 }
 
 void Value::Swap(Value& other) noexcept {
-  // The union is swapped as bytes, whichever member it holds.
-  std::byte mine[sizeof number_], theirs[sizeof number_];
-  std::memcpy(mine, &number_, sizeof mine);
-  std::memcpy(theirs, &other.number_, sizeof theirs);
-  std::memcpy(&number_, theirs, sizeof theirs);
-  std::memcpy(&other.number_, mine, sizeof mine);
+  std::swap(content_, other.content_);
   std::swap(type_, other.type_);
   std::swap(isInteger_, other.isInteger_);
   std::swap(flag_, other.flag_);

@@ -19,18 +19,17 @@ int64_t held = 0;
 
 int64_t Cost(size_t size) { return static_cast<int64_t>((size + 15) / 8 * 8); }
 
-}  // namespace
-
-void* operator new(size_t size) {
+// Out of line, so that the compiler does not take the blocks for those of malloc.
+[[gnu::noinline]] void* Take(size_t size) {
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) throw std::bad_alloc();
+  if (!block) return nullptr;
   std::memcpy(block, &size, sizeof size);
   block[sizeof size] = counting;
   if (counting) held += Cost(size);
   return block + kHeader;
 }
 
-void operator delete(void* pointer) noexcept {
+[[gnu::noinline]] void Give(void* pointer) {
   if (!pointer) return;
   unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
   size_t size;
@@ -39,22 +38,24 @@ void operator delete(void* pointer) noexcept {
   std::free(block);
 }
 
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+void* TakeOrThrow(size_t size) {
+  void* block = Take(size);
+  if (!block) throw std::bad_alloc();
+  return block;
 }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  return operator new(size, std::nothrow);
-}
-void operator delete(void* pointer, size_t) noexcept { operator delete(pointer); }
-void operator delete[](void* pointer) noexcept { operator delete(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { operator delete(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { operator delete(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { operator delete(pointer); }
+
+}  // namespace
+
+void* operator new(size_t size) { return TakeOrThrow(size); }
+void* operator new[](size_t size) { return TakeOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void operator delete(void* pointer) noexcept { Give(pointer); }
+void operator delete[](void* pointer) noexcept { Give(pointer); }
+void operator delete(void* pointer, size_t) noexcept { Give(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { Give(pointer); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
 
 namespace stratify {
 namespace {
