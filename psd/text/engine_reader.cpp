@@ -1,6 +1,8 @@
 #include "psd/text/engine_reader.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "common/byte_reader.h"
@@ -33,14 +35,16 @@ uint64_t TextCost(size_t bytes) {
   return kStringSize + (units > kShortText ? Block((units + 1) * sizeof(char16_t)) : 0);
 }
 
-// The keys of a table, each behind its length, so that no two tables spell the same.
-std::string Spelling(const DictKeys& keys) {
-  std::string spelling;
+size_t HashOf(const DictKeys& keys) {
+  size_t hash = keys.size();
   for (const DictKey& key : keys) {
-    spelling += std::to_string(key.key.size()) + ':';
-    spelling += key.key;
+    hash = hash * 31 + std::hash<std::string_view>()(key.key);
   }
-  return spelling;
+  return hash;
+}
+
+bool SameKeys(const DictKeys& a, const DictKeys& b) {
+  return std::ranges::equal(a, b, {}, &DictKey::key, &DictKey::key);
 }
 
 }  // namespace
@@ -189,10 +193,10 @@ void AdobeDictProcessor::Close() {
   if (members.empty()) return;
   // In key order, and of equal keys the last.
   std::ranges::stable_sort(members, {}, &std::pair<std::string, Value>::first);
-  const auto replaced = std::ranges::unique(members.rbegin(), members.rend(), {},
-                                            &std::pair<std::string, Value>::first);
-  const size_t dropped = replaced.size();
-  members.erase(members.begin(), replaced.begin().base());
+  const auto sameKey = [](const auto& a, const auto& b) { return a.first == b.first; };
+  const auto kept = std::unique(members.rbegin(), members.rend(), sameKey).base();
+  const auto dropped = static_cast<size_t>(kept - members.begin());
+  members.erase(members.begin(), kept);
 
   DictKeys keys;
   keys.reserve(members.size());
@@ -213,11 +217,17 @@ void AdobeDictProcessor::Close() {
   }
 }
 
+// The slots of a new table are in key order, so tables of the same keys are the same.
 std::shared_ptr<const DictKeys> AdobeDictProcessor::SharedKeys(DictKeys keys, bool& isNew) {
-  auto& table = keyTables_[Spelling(keys)];
-  isNew = !table;
-  if (isNew) table = std::make_shared<const DictKeys>(std::move(keys));
-  return table;
+  const size_t hash = HashOf(keys);
+  for (auto [table, end] = keyTables_.equal_range(hash); table != end; ++table) {
+    if (SameKeys(*table->second, keys)) {
+      isNew = false;
+      return table->second;
+    }
+  }
+  isNew = true;
+  return keyTables_.emplace(hash, std::make_shared<const DictKeys>(std::move(keys)))->second;
 }
 
 std::string AdobeDictProcessor::TakeKey() { return std::exchange(key_, {}); }

@@ -66,9 +66,9 @@ class AdobeDictProcessor {
   std::span<const uint8_t> input_;
   Obj root_ = Obj::NewDict();
   std::vector<Level> stack_;  // What is being filled, innermost last.
-  // The key tables of the dictionaries read, by their keys; dictionaries of the same keys share
-  // one.
-  std::unordered_map<std::string, std::shared_ptr<const DictKeys>> keyTables_;
+  // The key tables of the dictionaries read, by a hash of their keys; dictionaries of the same keys
+  // share one.
+  std::unordered_multimap<size_t, std::shared_ptr<const DictKeys>> keyTables_;
   ptrdiff_t depth_ = 0;  // Open brackets, those that opened no value included.
   std::string key_;      // Waits for its value.
   bool slashSeen_ = false;

@@ -159,8 +159,9 @@ uint32_t DictContainer::Put(std::string_view key, Value value) {
   }
   const auto slot = static_cast<uint32_t>(values.size());
   const auto at = std::ranges::lower_bound(*changed, key, std::less<>(), &DictKey::key);
-  changed->insert(at, DictKey{std::string(key), slot});
+  // The value first: should the key not fit, its slot is then only unused.
   values.push_back(std::move(value));
+  changed->insert(at, DictKey{std::string(key), slot});
   keys = std::move(changed);
   return slot;
 }
