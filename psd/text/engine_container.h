@@ -71,6 +71,7 @@ class Value {
   bool isInteger_ = false;
   bool flag_ = false;
 };
+static_assert(sizeof(Value) == 12, "The reader charges 12 bytes a value.");
 
 // The keys of a dictionary in byte order, each with the slot of its value. Dictionaries with the
 // same keys may share one table; it is copied before it changes.
