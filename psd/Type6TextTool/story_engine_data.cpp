@@ -10,6 +10,7 @@
 #include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "common/resource_loader.h"
+#include "platform/heap.h"
 #include "psd/text/engine_reader.h"
 
 namespace stratify {
@@ -162,8 +163,10 @@ std::optional<TextTemplates> LoadTextTemplates() {
 
 std::vector<uint8_t> MakeEngineData(const ExportStory& story, const TextTemplates& templates) {
   CFileMemory file(OpenMode::Create);
-  // The tree goes before the text is copied: a long story's is as large as its text.
+  // The tree goes before the text is copied: a long story's, of many small blocks, is as large as
+  // its text, and the copy is one large block.
   StoryTree(story, templates).Write(file, 0);
+  ReturnFreeHeapMemory();
   return {file.Contents().begin(), file.Contents().end()};
 }
 
