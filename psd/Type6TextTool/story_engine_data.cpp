@@ -1,10 +1,10 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
 #include <bit>
-#include <map>
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "common/byte_reader.h"
@@ -102,12 +102,31 @@ auto Identity(const StyleRunEntry& run) {
                     run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)));
 }
 
+uint64_t Mix(uint64_t bits) {
+  bits = (bits ^ bits >> 30) * 0xBF58476D1CE4E5B9;
+  bits = (bits ^ bits >> 27) * 0x94D049BB133111EB;
+  return bits ^ bits >> 31;
+}
+
+// Spreads every field over every bit, also where size_t has 32.
+struct IdentityHash {
+  template <typename... Fields>
+  size_t operator()(const std::tuple<Fields...>& identity) const {
+    uint64_t hash = 0;
+    std::apply(
+        [&hash](const auto&... field) { ((hash = Mix(hash + static_cast<uint64_t>(field))), ...); },
+        identity);
+    return static_cast<size_t>(hash ^ hash >> 32);
+  }
+};
+
 // Runs that differ in their length alone share one entry, so that a long story of few styles
 // stays small.
 template <typename Run>
 void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
   const Obj prototype = Parsed(entryTemplate);
-  std::map<decltype(Identity(Run{})), Obj> entries;
+  std::unordered_map<decltype(Identity(Run{})), Obj, IdentityHash> entries;
+  entries.reserve(runs.size());
   Obj array = runDict.GetMember("RunArray");
   Obj lengths = runDict.GetMember("RunLengthArray");
   for (const Run& run : runs) {
