@@ -42,6 +42,15 @@ StringContainer* AsString(ObjContainer* container) {
                                                          : nullptr;
 }
 
+// In byte order, as strings compare. Most keys differ in their first byte, which is looked at
+// before the rest.
+int CompareKeys(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a.front() != b.front()) {
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
+  }
+  return a.compare(b);
+}
+
 Value DeepCopy(const Value& value);
 
 ContainerRef DeepCopy(const ObjContainer& container) {
@@ -138,9 +147,19 @@ void Value::Swap(Value& other) noexcept {
 
 std::optional<uint32_t> DictContainer::Find(std::string_view key) const {
   if (!keys) return std::nullopt;
-  const auto entry = std::ranges::lower_bound(*keys, key, std::less<>(), &DictKey::key);
-  if (entry == keys->end() || entry->key != key) return std::nullopt;
-  return entry->slot;
+  size_t low = 0;
+  size_t high = keys->size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const int order = CompareKeys((*keys)[middle].key, key);
+    if (order == 0) return (*keys)[middle].slot;
+    if (order < 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return std::nullopt;
 }
 
 uint32_t DictContainer::Put(std::string_view key, Value value) {
