@@ -44,11 +44,16 @@ StringContainer* AsString(ObjContainer* container) {
 
 // In byte order, as strings compare. Most keys differ in their first byte, which is looked at
 // before the rest.
-int CompareKeys(std::string_view a, std::string_view b) {
+bool KeyBefore(std::string_view a, std::string_view b) {
   if (!a.empty() && !b.empty() && a.front() != b.front()) {
-    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
   }
-  return a.compare(b);
+  return a < b;
+}
+
+// Where `key` stands in the table, or would stand.
+auto KeyPosition(const DictKeys& keys, std::string_view key) {
+  return std::ranges::lower_bound(keys, key, KeyBefore, &DictKey::key);
 }
 
 Value DeepCopy(const Value& value);
@@ -147,19 +152,9 @@ void Value::Swap(Value& other) noexcept {
 
 std::optional<uint32_t> DictContainer::Find(std::string_view key) const {
   if (!keys) return std::nullopt;
-  size_t low = 0;
-  size_t high = keys->size();
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    const int order = CompareKeys((*keys)[middle].key, key);
-    if (order == 0) return (*keys)[middle].slot;
-    if (order < 0) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return std::nullopt;
+  const auto entry = KeyPosition(*keys, key);
+  if (entry == keys->end() || entry->key != key) return std::nullopt;
+  return entry->slot;
 }
 
 uint32_t DictContainer::Put(std::string_view key, Value value) {
@@ -177,7 +172,7 @@ uint32_t DictContainer::Put(std::string_view key, Value value) {
     changed = std::make_shared<DictKeys>(*keys);
   }
   const auto slot = static_cast<uint32_t>(values.size());
-  const auto at = std::ranges::lower_bound(*changed, key, std::less<>(), &DictKey::key);
+  const auto at = KeyPosition(*changed, key);
   // The value first: should the key not fit, its slot is then only unused.
   values.push_back(std::move(value));
   changed->insert(at, DictKey{std::string(key), slot});
