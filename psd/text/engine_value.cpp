@@ -318,19 +318,15 @@ bool Obj::SetMember(std::string_view key, const Obj& value) {
 }
 
 void Obj::SetInteger(int32_t number) {
-  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Number)) {
-    scalar->SetNumber(number, kInteger);
-  }
+  if (Value* scalar = ScalarToSet(ObjType::Number)) scalar->SetNumber(number, kInteger);
 }
 
 void Obj::SetReal(double number) {
-  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Number)) {
-    scalar->SetNumber(number, kReal);
-  }
+  if (Value* scalar = ScalarToSet(ObjType::Number)) scalar->SetNumber(number, kReal);
 }
 
 void Obj::SetBool(bool flag) {
-  if (Value* scalar = holder_ ? Scalar() : &OwnScalar(ObjType::Bool)) scalar->SetFlag(flag);
+  if (Value* scalar = ScalarToSet(ObjType::Bool)) scalar->SetFlag(flag);
 }
 
 void Obj::SetText(std::u16string_view text) {
@@ -388,6 +384,8 @@ Value* Obj::Scalar() const {
   Value* value = &(*slots)[slot_];
   return value->Container() ? nullptr : value;
 }
+
+Value* Obj::ScalarToSet(ObjType type) { return holder_ ? Scalar() : &OwnScalar(type); }
 
 Value& Obj::OwnScalar(ObjType type) {
   ContainerRef box(new ArrayContainer);

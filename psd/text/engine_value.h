@@ -140,6 +140,8 @@ class Obj {
   Value* Scalar() const;
   // A detached number or flag for the null handle, which then is one.
   Value& OwnScalar(ObjType type);
+  // What a setter changes: Scalar, or for the null handle a new value of `type`.
+  Value* ScalarToSet(ObjType type);
 
   Obj AppendValue(Value value);
   Obj PutValue(std::string_view key, Value value);
