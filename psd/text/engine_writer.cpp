@@ -92,11 +92,7 @@ void WriteValue(vcFile& file, const Value& value, size_t depth) {
 
 }  // namespace
 
-void Obj::Write(vcFile& file, size_t depth) const {
-  if (const ObjContainer* target = Target()) return WriteContainer(file, *target, depth);
-  if (const Value* scalar = Scalar()) return WriteValue(file, *scalar, depth);
-  file.WriteText(" <null Obj> ");
-}
+void Obj::Write(vcFile& file, size_t depth) const { WriteValue(file, ToValue(), depth); }
 
 std::string FormatEngineNumber(double number, bool isInteger) {
   if (isInteger) return std::to_string(TruncateSaturated<int32_t>(number)) + ' ';
