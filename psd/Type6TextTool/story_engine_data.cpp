@@ -22,6 +22,9 @@ constexpr uint16_t kStyleRunTemplateId = 206;
 
 constexpr int32_t kBoxShape = 1;
 
+// The written size from which the tree of a story holds megabytes of small blocks.
+constexpr size_t kLongText = size_t{1} << 20;
+
 constexpr std::string_view kParagraphTemplate = R"(<<
   /ParagraphSheet <<
     /DefaultStyleSheet 0
@@ -183,9 +186,10 @@ std::optional<TextTemplates> LoadTextTemplates() {
 std::vector<uint8_t> MakeEngineData(const ExportStory& story, const TextTemplates& templates) {
   CFileMemory file(OpenMode::Create);
   // The tree goes before the text is copied: a long story's, of many small blocks, is as large as
-  // its text, and the copy is one large block.
+  // its text, and the copy is one large block. Giving the blocks back walks the whole heap, which
+  // only a long story is worth.
   StoryTree(story, templates).Write(file, 0);
-  ReturnFreeHeapMemory();
+  if (file.Contents().size() >= kLongText) ReturnFreeHeapMemory();
   return {file.Contents().begin(), file.Contents().end()};
 }
 
