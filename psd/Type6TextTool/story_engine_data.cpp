@@ -1,6 +1,7 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
 #include <bit>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -47,42 +48,102 @@ Obj Parsed(std::span<const uint8_t> text) {
   return reader.Root();
 }
 
-// Gives `dict` a copy of its own of the member under `key`, which may be shared, and answers it.
-Obj OwnMember(Obj dict, std::string_view key) {
-  const Obj own = dict.GetMember(key).ShallowCopy();
-  dict.SetMember(key, own);
-  return own;
-}
+// A member that an entry has where its template has it: found once by its key, then in every
+// entry by its place, which a copy of the template keeps.
+class Member {
+ public:
+  Member() = default;
+  Member(const Obj& dict, std::string_view key) : index_(dict.MemberIndex(key)) {}
+
+  Obj In(const Obj& dict) const { return index_ ? dict.GetMemberAt(*index_) : Obj(); }
+
+  // Gives `dict` a copy of its own of the member, which it shares with the template, and answers
+  // it.
+  Obj OwnIn(Obj dict) const {
+    const Obj own = In(dict).ShallowCopy();
+    if (!own.IsNull()) dict.SetMemberAt(*index_, own);
+    return own;
+  }
+
+ private:
+  std::optional<size_t> index_;
+};
 
 // Each Fill sets every member that can differ between entries, in an entry that shares the rest
 // with its template.
 
-void Fill(Obj entry, const ParagraphEntry& paragraph) {
-  const Obj properties = OwnMember(OwnMember(entry, "ParagraphSheet"), "Properties");
+struct ParagraphMembers {
+  explicit ParagraphMembers(const Obj& entry)
+      : sheet(entry, "ParagraphSheet"), properties(sheet.In(entry), "Properties") {
+    const Obj dict = properties.In(sheet.In(entry));
+    justification = Member(dict, "Justification");
+    firstLineIndent = Member(dict, "FirstLineIndent");
+    startIndent = Member(dict, "StartIndent");
+    endIndent = Member(dict, "EndIndent");
+    spaceBefore = Member(dict, "SpaceBefore");
+    spaceAfter = Member(dict, "SpaceAfter");
+  }
+
+  Member sheet, properties;
+  Member justification, firstLineIndent, startIndent, endIndent, spaceBefore, spaceAfter;
+};
+
+void Fill(Obj entry, const ParagraphMembers& at, const ParagraphEntry& paragraph) {
+  const Obj properties = at.properties.OwnIn(at.sheet.OwnIn(entry));
   const double firstLineIndent = paragraph.firstLineIndent.value_or(paragraph.startIndent);
-  properties.GetMember("Justification").SetInteger(static_cast<int32_t>(paragraph.justification));
-  properties.GetMember("FirstLineIndent").SetReal(firstLineIndent - paragraph.startIndent);
-  properties.GetMember("StartIndent").SetReal(paragraph.startIndent);
-  properties.GetMember("EndIndent").SetReal(paragraph.endIndent);
-  properties.GetMember("SpaceBefore").SetReal(paragraph.spaceBefore);
-  properties.GetMember("SpaceAfter").SetReal(paragraph.spaceAfter);
+  at.justification.In(properties).SetInteger(static_cast<int32_t>(paragraph.justification));
+  at.firstLineIndent.In(properties).SetReal(firstLineIndent - paragraph.startIndent);
+  at.startIndent.In(properties).SetReal(paragraph.startIndent);
+  at.endIndent.In(properties).SetReal(paragraph.endIndent);
+  at.spaceBefore.In(properties).SetReal(paragraph.spaceBefore);
+  at.spaceAfter.In(properties).SetReal(paragraph.spaceAfter);
 }
 
-void Fill(Obj entry, const StyleRunEntry& run) {
-  Obj data = OwnMember(OwnMember(entry, "StyleSheet"), "StyleSheetData");
-  data.GetMember("Font").SetInteger(run.font);
-  data.GetMember("FontSize").SetReal(run.fontSize);
-  data.GetMember("Underline").SetBool(run.underline);
-  data.GetMember("Strikethrough").SetBool(run.strikethrough);
-  data.GetMember("FontBaseline").SetInteger(static_cast<int32_t>(run.baseline));
-  data.GetMember("BaselineShift").SetReal(run.baselineShift);
-  data.GetMember("HorizontalScale").SetReal(run.horizontalScale);
-  data.GetMember("Tracking").SetInteger(run.tracking);
-  data.GetMember("Kerning").SetInteger(run.kerning);
-  data.GetMember("AutoLeading").SetBool(!run.leading);
-  data.SetNumberMember("Leading", run.leading.value_or(0), run.leading ? kReal : kInteger);
+struct StyleRunMembers {
+  explicit StyleRunMembers(const Obj& entry)
+      : sheet(entry, "StyleSheet"), data(sheet.In(entry), "StyleSheetData") {
+    const Obj dict = data.In(sheet.In(entry));
+    font = Member(dict, "Font");
+    fontSize = Member(dict, "FontSize");
+    underline = Member(dict, "Underline");
+    strikethrough = Member(dict, "Strikethrough");
+    baseline = Member(dict, "FontBaseline");
+    baselineShift = Member(dict, "BaselineShift");
+    horizontalScale = Member(dict, "HorizontalScale");
+    tracking = Member(dict, "Tracking");
+    kerning = Member(dict, "Kerning");
+    autoLeading = Member(dict, "AutoLeading");
+    leading = Member(dict, "Leading");
+    fillColor = Member(dict, "FillColor");
+    values = Member(fillColor.In(dict), "Values");
+  }
 
-  const Obj alphaAndRgb = OwnMember(OwnMember(data, "FillColor"), "Values");
+  Member sheet, data;
+  Member font, fontSize, underline, strikethrough, baseline, baselineShift, horizontalScale,
+      tracking, kerning, autoLeading, leading, fillColor, values;
+};
+
+void Fill(Obj entry, const StyleRunMembers& at, const StyleRunEntry& run) {
+  Obj data = at.data.OwnIn(at.sheet.OwnIn(entry));
+  at.font.In(data).SetInteger(run.font);
+  at.fontSize.In(data).SetReal(run.fontSize);
+  at.underline.In(data).SetBool(run.underline);
+  at.strikethrough.In(data).SetBool(run.strikethrough);
+  at.baseline.In(data).SetInteger(static_cast<int32_t>(run.baseline));
+  at.baselineShift.In(data).SetReal(run.baselineShift);
+  at.horizontalScale.In(data).SetReal(run.horizontalScale);
+  at.tracking.In(data).SetInteger(run.tracking);
+  at.kerning.In(data).SetInteger(run.kerning);
+  at.autoLeading.In(data).SetBool(!run.leading);
+  if (Obj leading = at.leading.In(data); leading.Type() != ObjType::Number) {
+    data.SetNumberMember("Leading", run.leading.value_or(0), run.leading ? kReal : kInteger);
+  } else if (run.leading) {
+    leading.SetReal(*run.leading);
+  } else {
+    leading.SetInteger(0);
+  }
+
+  const Obj alphaAndRgb = at.values.OwnIn(at.fillColor.OwnIn(data));
   for (const int component : {0, 1, 2}) {
     alphaAndRgb.GetElement(1 + component).SetReal((run.colour >> 8 * component & 0xFF) / 255.0);
   }
@@ -125,9 +186,10 @@ struct IdentityHash {
 
 // Runs that differ in their length alone share one entry, so that a long story of few styles
 // stays small.
-template <typename Run>
+template <typename Members, typename Run>
 void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
   const Obj prototype = Parsed(entryTemplate);
+  const Members members(prototype);
   std::unordered_map<decltype(Identity(Run{})), Obj, IdentityHash> entries;
   entries.reserve(runs.size());
   Obj array = runDict.GetMember("RunArray");
@@ -136,7 +198,7 @@ void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t>
     auto [entry, isNew] = entries.try_emplace(Identity(run));
     if (isNew) {
       entry->second = prototype.ShallowCopy();
-      Fill(entry->second, run);
+      Fill(entry->second, members, run);
     }
     array.Append(entry->second);
     lengths.AppendNumber(run.length, kInteger);
@@ -166,8 +228,9 @@ Obj StoryTree(const ExportStory& story, const TextTemplates& templates) {
   const Obj root = Parsed(templates.story);
   const Obj engine = root.GetMember("EngineDict");
   engine.Find({"Editor", "Text"}).SetText(story.Text());
-  SetRuns(engine.GetMember("ParagraphRun"), story.Paragraphs(), AsBytes(kParagraphTemplate));
-  SetRuns(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
+  SetRuns<ParagraphMembers>(engine.GetMember("ParagraphRun"), story.Paragraphs(),
+                            AsBytes(kParagraphTemplate));
+  SetRuns<StyleRunMembers>(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
   SetFonts(root.Find({"ResourceDict", "FontSet"}), story.Fonts());
   if (story.Box())
     MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());

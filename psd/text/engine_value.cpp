@@ -247,6 +247,18 @@ Obj Obj::GetMember(std::string_view key) const {
   return slot ? At(ContainerRef(Target()), *slot) : Obj();
 }
 
+std::optional<size_t> Obj::MemberIndex(std::string_view key) const {
+  const DictContainer* dict = AsDict(Target());
+  if (!dict) return std::nullopt;
+  return dict->Find(key);
+}
+
+Obj Obj::GetMemberAt(size_t index) const {
+  const DictContainer* dict = AsDict(Target());
+  if (!dict || index >= dict->values.size()) return {};
+  return At(ContainerRef(Target()), index);
+}
+
 Obj Obj::Find(std::initializer_list<std::string_view> path) const {
   Obj value = *this;
   for (const std::string_view key : path) value = value.GetMember(key);
@@ -314,6 +326,13 @@ Obj Obj::SetStringMember(std::string_view key, std::u16string_view text) {
 bool Obj::SetMember(std::string_view key, const Obj& value) {
   if (!AsDict(Target()) || value.IsNull()) return false;
   PutValue(key, value.ToValue());
+  return true;
+}
+
+bool Obj::SetMemberAt(size_t index, const Obj& value) {
+  DictContainer* dict = AsDict(Target());
+  if (!dict || index >= dict->values.size() || value.IsNull()) return false;
+  dict->values[index] = value.ToValue();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +82,12 @@ class Obj {
 
   Obj GetMember(std::string_view key) const;
 
+  // Where a member lies among the members of a dictionary; none when it is not there. Copies of the
+  // dictionary keep their members' places, also as they gain members, so that a member found once
+  // by its key can be found in every copy by its place.
+  std::optional<size_t> MemberIndex(std::string_view key) const;
+  Obj GetMemberAt(size_t index) const;
+
   // The member of the member ... with these keys.
   Obj Find(std::initializer_list<std::string_view> path) const;
 
@@ -109,6 +116,8 @@ class Obj {
   // Shares `value` with the dictionary, or copies it when it is a number or a flag. False when this
   // is none or `value` is null.
   bool SetMember(std::string_view key, const Obj& value);
+  // The same for the member at `index`, which must be there.
+  bool SetMemberAt(size_t index, const Obj& value);
 
   // These change a value in place and keep its type; on a value that has no number, flag or text
   // they do nothing. The null handle becomes a value of its own.

@@ -75,6 +75,28 @@ TEST(EngineValue, AShallowCopyOwnsItsNumbersAndFlagsAndSharesTheRest) {
             "[1 <<>>]");
 }
 
+TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
+  const Obj original = Parsed("<< /N 1 /D << /N 2 >> /S (ab) >>");
+  const auto number = original.MemberIndex("N");
+  const auto dict = original.MemberIndex("D");
+  ASSERT_TRUE(number && dict);
+  EXPECT_FALSE(original.MemberIndex("X"));
+  EXPECT_FALSE(original.GetMember("N").MemberIndex("N"));
+
+  Obj copy = original.ShallowCopy();
+  copy.SetNumberMember("A", 5, kInteger);  // A new key moves no member from its place.
+  copy.GetMemberAt(*number).SetInteger(3);
+  EXPECT_TRUE(copy.SetMemberAt(*dict, copy.GetMemberAt(*dict).ShallowCopy()));
+  copy.GetMemberAt(*dict).GetMember("N").SetInteger(4);
+
+  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 2 >>/N 1 /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D <</N 4 >>/N 3 /S (ab)>>");
+  EXPECT_TRUE(copy.GetMemberAt(copy.Count()).IsNull());
+  EXPECT_FALSE(copy.SetMemberAt(copy.Count(), original));
+  EXPECT_FALSE(copy.SetMemberAt(*number, Obj()));
+  EXPECT_TRUE(copy.GetMember("S").GetMemberAt(0).IsNull());
+}
+
 TEST(EngineValue, WhatIsNotThereIsNull) {
   Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
   for (const Obj& value :
