@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +16,20 @@
 
 namespace stratify {
 
-// A dictionary, an array or a string, with the count of the handles and values that hold it.
+// A dictionary, an array or a string, with the count of the handles and values that hold it. Each
+// kind is made by its `New` and ends in DestroyContainer, as a dictionary or an array may keep its
+// values in its own block.
 struct ObjContainer {
   explicit ObjContainer(ObjType type) : type(type) {}
   ObjContainer(const ObjContainer&) = delete;
   ObjContainer& operator=(const ObjContainer&) = delete;
-  virtual ~ObjContainer() = default;
 
   int32_t count = 0;
   const ObjType type;
 };
+
+// Destroys a container whose count has come to zero.
+void DestroyContainer(ObjContainer* container) noexcept;
 
 // A value as a dictionary or an array holds it: a number or a flag in place, anything else as a
 // counted container.
@@ -35,7 +40,7 @@ class Value {
   static Value Flag(bool flag);
   static Value Of(ObjContainer* container);  // Adds a count.
 
-  Value(const Value& other);
+  Value(const Value& other) noexcept;
   Value(Value&& other) noexcept;
   Value& operator=(Value other) noexcept;
   ~Value();
@@ -73,6 +78,40 @@ class Value {
 };
 static_assert(sizeof(Value) == 12, "The reader charges 12 bytes a value.");
 
+// The values of a dictionary or an array. They lie in the block of their container while they fit
+// in the room it was made with, and move to a block of their own when they grow beyond it.
+class ValueSlots {
+ public:
+  ValueSlots(Value* room, size_t capacity)
+      : data_(room), capacity_(static_cast<uint32_t>(capacity)) {}
+  ValueSlots(const ValueSlots&) = delete;
+  ValueSlots& operator=(const ValueSlots&) = delete;
+  ~ValueSlots();
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Value* begin() { return data_; }
+  Value* end() { return data_ + size_; }
+  const Value* begin() const { return data_; }
+  const Value* end() const { return data_ + size_; }
+  Value& operator[](size_t index) { return data_[index]; }
+  const Value& operator[](size_t index) const { return data_[index]; }
+
+  // These throw std::bad_alloc, and then leave the values as they were.
+  void push_back(Value value);
+  void Append(std::span<const Value> values);  // Copies of them.
+  void reserve(size_t capacity);
+  void shrink_to_fit();
+
+ private:
+  void MoveTo(size_t capacity);
+
+  Value* data_;
+  uint32_t size_ = 0;
+  uint32_t capacity_;
+  bool ownBlock_ = false;  // Whether `data_` is a block of its own.
+};
+
 // The keys of a dictionary in byte order, each with the slot of its value. Dictionaries with the
 // same keys may share one table; it is copied before it changes.
 struct DictKey {
@@ -82,7 +121,8 @@ struct DictKey {
 using DictKeys = std::vector<DictKey>;
 
 struct DictContainer : ObjContainer {
-  DictContainer() : ObjContainer(ObjType::Dict) {}
+  // A dictionary with room for `capacity` values in its own block.
+  static DictContainer* New(size_t capacity = 0);
 
   // The slot of the key's value, or none.
   std::optional<uint32_t> Find(std::string_view key) const;
@@ -90,17 +130,29 @@ struct DictContainer : ObjContainer {
   uint32_t Put(std::string_view key, Value value);
 
   std::shared_ptr<const DictKeys> keys;  // Null while there are none.
-  std::vector<Value> values;             // By slot, in the order the keys came.
+  ValueSlots values;                     // By slot.
+
+ private:
+  explicit DictContainer(size_t capacity);
 };
 
 struct ArrayContainer : ObjContainer {
-  ArrayContainer() : ObjContainer(ObjType::Array) {}
-  std::vector<Value> elements;
+  // An array with room for `capacity` elements in its own block.
+  static ArrayContainer* New(size_t capacity = 0);
+
+  ValueSlots elements;
+
+ private:
+  explicit ArrayContainer(size_t capacity);
 };
 
 struct StringContainer : ObjContainer {
-  StringContainer() : ObjContainer(ObjType::String) {}
+  static StringContainer* New();
+
   std::u16string string;  // Big-endian, behind a byte-order mark.
+
+ private:
+  StringContainer() : ObjContainer(ObjType::String) {}
 };
 
 }  // namespace stratify

@@ -20,7 +20,7 @@ constexpr uint64_t kValueSize = 12;  // A number or flag, or the count of a cont
 constexpr uint64_t kKeySize = 28;    // A key and its slot.
 constexpr uint64_t kDictSize = Block(32);
 constexpr uint64_t kArraySize = Block(24);
-constexpr uint64_t kStringSize = Block(36);
+constexpr uint64_t kStringSize = Block(32);
 constexpr uint64_t kKeyTableSize = Block(24);
 // Longer strings take a block of their own.
 constexpr size_t kShortKey = 15;

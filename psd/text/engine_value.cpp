@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "common/byte_order.h"
@@ -17,10 +19,10 @@ void AddCount(ObjContainer* container) {
 }
 
 void DropCount(ObjContainer* container) {
-  if (container && --container->count == 0) delete container;
+  if (container && --container->count == 0) DestroyContainer(container);
 }
 
-std::vector<Value>* SlotsOf(ObjContainer* container) {
+ValueSlots* SlotsOf(ObjContainer* container) {
   if (!container) return nullptr;
   if (container->type == ObjType::Dict) return &static_cast<DictContainer*>(container)->values;
   if (container->type == ObjType::Array) return &static_cast<ArrayContainer*>(container)->elements;
@@ -56,25 +58,37 @@ auto KeyPosition(const DictKeys& keys, std::string_view key) {
   return std::ranges::lower_bound(keys, key, KeyBefore, &DictKey::key);
 }
 
+// Room for `capacity` values behind a container of type T, in one block with it.
+template <typename T>
+void* BlockWithRoom(size_t capacity) {
+  const uint64_t size = sizeof(T) + uint64_t{capacity} * sizeof(Value);
+  if (capacity > UINT32_MAX || size > PTRDIFF_MAX) throw std::bad_alloc();
+  return ::operator new(static_cast<size_t>(size));
+}
+
+template <typename T>
+Value* RoomBehind(T* container, size_t capacity) {
+  if (capacity == 0) return nullptr;
+  return reinterpret_cast<Value*>(reinterpret_cast<std::byte*>(container) + sizeof(T));
+}
+
 Value DeepCopy(const Value& value);
 
 ContainerRef DeepCopy(const ObjContainer& container) {
   if (const auto* dict = AsDict(const_cast<ObjContainer*>(&container))) {
-    ContainerRef copy(new DictContainer);
+    ContainerRef copy(DictContainer::New(dict->values.size()));
     auto& target = static_cast<DictContainer&>(*copy.get());
     target.keys = dict->keys;
-    target.values.reserve(dict->values.size());
     for (const Value& value : dict->values) target.values.push_back(DeepCopy(value));
     return copy;
   }
   if (const auto* array = AsArray(const_cast<ObjContainer*>(&container))) {
-    ContainerRef copy(new ArrayContainer);
+    ContainerRef copy(ArrayContainer::New(array->elements.size()));
     auto& target = static_cast<ArrayContainer&>(*copy.get());
-    target.elements.reserve(array->elements.size());
     for (const Value& value : array->elements) target.elements.push_back(DeepCopy(value));
     return copy;
   }
-  ContainerRef copy(new StringContainer);
+  ContainerRef copy(StringContainer::New());
   static_cast<StringContainer&>(*copy.get()).string =
       static_cast<const StringContainer&>(container).string;
   return copy;
@@ -115,13 +129,16 @@ Value Value::Of(ObjContainer* container) {
   return value;
 }
 
-Value::Value(const Value& other)
+Value::Value(const Value& other) noexcept
     : type_(other.type_), isInteger_(other.isInteger_), flag_(other.flag_) {
   std::memcpy(content_, other.content_, sizeof content_);
   if (other.HoldsContainer()) AddCount(Get<ObjContainer*>());
 }
 
-Value::Value(Value&& other) noexcept { Swap(other); }
+Value::Value(Value&& other) noexcept
+    : type_(std::exchange(other.type_, 0)), isInteger_(other.isInteger_), flag_(other.flag_) {
+  std::memcpy(content_, other.content_, sizeof content_);
+}
 
 Value& Value::operator=(Value other) noexcept {
   Swap(other);
@@ -148,6 +165,79 @@ void Value::Swap(Value& other) noexcept {
   std::swap(type_, other.type_);
   std::swap(isInteger_, other.isInteger_);
   std::swap(flag_, other.flag_);
+}
+
+void DestroyContainer(ObjContainer* container) noexcept {
+  switch (container->type) {
+    case ObjType::Dict:
+      std::destroy_at(static_cast<DictContainer*>(container));
+      break;
+    case ObjType::Array:
+      std::destroy_at(static_cast<ArrayContainer*>(container));
+      break;
+    default:
+      std::destroy_at(static_cast<StringContainer*>(container));
+      break;
+  }
+  ::operator delete(container);
+}
+
+ValueSlots::~ValueSlots() {
+  std::destroy(begin(), end());
+  if (ownBlock_) ::operator delete(data_);
+}
+
+void ValueSlots::push_back(Value value) {
+  if (size_ == capacity_) MoveTo(std::max<size_t>(4, size_t{capacity_} * 2));
+  std::construct_at(data_ + size_, std::move(value));
+  ++size_;
+}
+
+void ValueSlots::Append(std::span<const Value> values) {
+  reserve(size_t{size_} + values.size());
+  std::uninitialized_copy(values.begin(), values.end(), end());
+  size_ += static_cast<uint32_t>(values.size());
+}
+
+void ValueSlots::reserve(size_t capacity) {
+  if (capacity > capacity_) MoveTo(capacity);
+}
+
+void ValueSlots::shrink_to_fit() {
+  if (ownBlock_ && size_ < capacity_) MoveTo(size_);
+}
+
+void ValueSlots::MoveTo(size_t capacity) {
+  Value* block = nullptr;
+  if (capacity > 0) {
+    const uint64_t size = uint64_t{capacity} * sizeof(Value);
+    if (capacity > UINT32_MAX || size > PTRDIFF_MAX) throw std::bad_alloc();
+    block = static_cast<Value*>(::operator new(static_cast<size_t>(size)));
+  }
+  std::uninitialized_move(begin(), end(), block);
+  std::destroy(begin(), end());
+  if (ownBlock_) ::operator delete(data_);
+  data_ = block;
+  capacity_ = static_cast<uint32_t>(capacity);
+  ownBlock_ = block != nullptr;
+}
+
+DictContainer::DictContainer(size_t capacity)
+    : ObjContainer(ObjType::Dict), values(RoomBehind(this, capacity), capacity) {}
+
+DictContainer* DictContainer::New(size_t capacity) {
+  return new (BlockWithRoom<DictContainer>(capacity)) DictContainer(capacity);
+}
+
+ArrayContainer::ArrayContainer(size_t capacity)
+    : ObjContainer(ObjType::Array), elements(RoomBehind(this, capacity), capacity) {}
+
+ArrayContainer* ArrayContainer::New(size_t capacity) {
+  return new (BlockWithRoom<ArrayContainer>(capacity)) ArrayContainer(capacity);
+}
+
+StringContainer* StringContainer::New() {
+  return new (BlockWithRoom<StringContainer>(0)) StringContainer;
 }
 
 std::optional<uint32_t> DictContainer::Find(std::string_view key) const {
@@ -198,22 +288,22 @@ Obj Obj::Copy() const {
 
 Obj Obj::ShallowCopy() const {
   if (const auto* dict = AsDict(Target())) {
-    ContainerRef copy(new DictContainer);
+    ContainerRef copy(DictContainer::New(dict->values.size()));
     auto& target = static_cast<DictContainer&>(*copy.get());
     target.keys = dict->keys;
-    target.values = dict->values;
+    target.values.Append(dict->values);
     return {copy, kWhole};
   }
   if (const auto* array = AsArray(Target())) {
-    ContainerRef copy(new ArrayContainer);
-    static_cast<ArrayContainer&>(*copy.get()).elements = array->elements;
+    ContainerRef copy(ArrayContainer::New(array->elements.size()));
+    static_cast<ArrayContainer&>(*copy.get()).elements.Append(array->elements);
     return {copy, kWhole};
   }
   return {};
 }
 
 size_t Obj::Count() const {
-  const std::vector<Value>* slots = SlotsOf(Target());
+  const ValueSlots* slots = SlotsOf(Target());
   return slots ? slots->size() : 0;
 }
 
@@ -282,7 +372,7 @@ Obj Obj::AppendNumber(double number, bool isInteger) {
 
 Obj Obj::AppendDict() {
   if (!AsArray(Target())) return {};
-  return AppendValue(Value::Of(new DictContainer));
+  return AppendValue(Value::Of(DictContainer::New()));
 }
 
 Obj Obj::AppendRawString(std::string_view literal) {
@@ -303,12 +393,12 @@ Obj Obj::SetBoolMember(std::string_view key, bool flag) { return PutValue(key, V
 
 Obj Obj::NewDictMember(std::string_view key) {
   if (!AsDict(Target())) return {};
-  return PutValue(key, Value::Of(new DictContainer));
+  return PutValue(key, Value::Of(DictContainer::New()));
 }
 
 Obj Obj::NewArrayMember(std::string_view key) {
   if (!AsDict(Target())) return {};
-  return PutValue(key, Value::Of(new ArrayContainer));
+  return PutValue(key, Value::Of(ArrayContainer::New()));
 }
 
 Obj Obj::SetRawStringMember(std::string_view key, std::string_view literal) {
@@ -373,11 +463,11 @@ Obj Obj::At(const ContainerRef& holder, size_t slot) {
 Obj Obj::Make(ObjType type) {
   switch (type) {
     case ObjType::Dict:
-      return {ContainerRef(new DictContainer), kWhole};
+      return {ContainerRef(DictContainer::New()), kWhole};
     case ObjType::Array:
-      return {ContainerRef(new ArrayContainer), kWhole};
+      return {ContainerRef(ArrayContainer::New()), kWhole};
     case ObjType::String:
-      return {ContainerRef(new StringContainer), kWhole};
+      return {ContainerRef(StringContainer::New()), kWhole};
     default:
       return {};
   }
@@ -398,7 +488,7 @@ ObjContainer* Obj::Target() const {
 }
 
 Value* Obj::Scalar() const {
-  std::vector<Value>* slots = slot_ == kWhole ? nullptr : SlotsOf(holder_.get());
+  ValueSlots* slots = slot_ == kWhole ? nullptr : SlotsOf(holder_.get());
   if (!slots || slot_ >= slots->size()) return nullptr;
   Value* value = &(*slots)[slot_];
   return value->Container() ? nullptr : value;
@@ -407,11 +497,11 @@ Value* Obj::Scalar() const {
 Value* Obj::ScalarToSet(ObjType type) { return holder_ ? Scalar() : &OwnScalar(type); }
 
 Value& Obj::OwnScalar(ObjType type) {
-  ContainerRef box(new ArrayContainer);
+  ContainerRef box(ArrayContainer::New(1));
   auto& elements = static_cast<ArrayContainer&>(*box.get()).elements;
   elements.push_back(type == ObjType::Bool ? Value::Flag(false) : Value::Number(0.0, kReal));
   *this = {box, 0};
-  return elements.front();
+  return elements[0];
 }
 
 Obj Obj::AppendValue(Value value) {
