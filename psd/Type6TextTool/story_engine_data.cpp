@@ -172,15 +172,21 @@ uint64_t Mix(uint64_t bits) {
   return bits ^ bits >> 31;
 }
 
-// Spreads every field over every bit, also where size_t has 32.
-struct IdentityHash {
-  template <typename... Fields>
-  size_t operator()(const std::tuple<Fields...>& identity) const {
+// Runs of the same identity, with a hash that spreads every field over every bit, also where
+// size_t has 32.
+struct SameIdentity {
+  template <typename Run>
+  size_t operator()(const Run* run) const {
     uint64_t hash = 0;
     std::apply(
         [&hash](const auto&... field) { ((hash = Mix(hash + static_cast<uint64_t>(field))), ...); },
-        identity);
+        Identity(*run));
     return static_cast<size_t>(hash ^ hash >> 32);
+  }
+
+  template <typename Run>
+  bool operator()(const Run* a, const Run* b) const {
+    return Identity(*a) == Identity(*b);
   }
 };
 
@@ -190,12 +196,13 @@ template <typename Members, typename Run>
 void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
   const Obj prototype = Parsed(entryTemplate);
   const Members members(prototype);
-  std::unordered_map<decltype(Identity(Run{})), Obj, IdentityHash> entries;
+  // By the first run of each identity.
+  std::unordered_map<const Run*, Obj, SameIdentity, SameIdentity> entries;
   entries.reserve(runs.size());
   Obj array = runDict.GetMember("RunArray");
   Obj lengths = runDict.GetMember("RunLengthArray");
   for (const Run& run : runs) {
-    auto [entry, isNew] = entries.try_emplace(Identity(run));
+    auto [entry, isNew] = entries.try_emplace(&run);
     if (isNew) {
       entry->second = prototype.ShallowCopy();
       Fill(entry->second, members, run);
