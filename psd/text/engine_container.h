@@ -82,6 +82,9 @@ static_assert(sizeof(Value) == 12, "The reader charges 12 bytes a value.");
 // in the room it was made with, and move to a block of their own when they grow beyond it.
 class ValueSlots {
  public:
+  // At most kMaxCapacity values.
+  static constexpr size_t kMaxCapacity = INT32_MAX;
+
   ValueSlots(Value* room, size_t capacity)
       : data_(room), capacity_(static_cast<uint32_t>(capacity)) {}
   ValueSlots(const ValueSlots&) = delete;
@@ -108,8 +111,8 @@ class ValueSlots {
 
   Value* data_;
   uint32_t size_ = 0;
-  uint32_t capacity_;
-  bool ownBlock_ = false;  // Whether `data_` is a block of its own.
+  uint32_t capacity_ : 31;
+  uint32_t ownBlock_ : 1 = 0;  // Whether `data_` is a block of its own.
 };
 
 // The keys of a dictionary in byte order, each with the slot of its value. Dictionaries with the

@@ -18,9 +18,13 @@ constexpr uint64_t kBlockOverhead = 8;
 
 constexpr uint64_t kValueSize = 12;  // A number or flag, or the count of a container.
 constexpr uint64_t kKeySize = 28;    // A key and its slot.
-constexpr uint64_t kDictSize = Block(32);
-constexpr uint64_t kArraySize = Block(24);
+constexpr uint64_t kDictSize = Block(28);
+constexpr uint64_t kArraySize = Block(20);
 constexpr uint64_t kStringSize = Block(32);
+static_assert(sizeof(void*) != 4 || (Block(sizeof(DictContainer)) == kDictSize &&
+                                     Block(sizeof(ArrayContainer)) == kArraySize &&
+                                     Block(sizeof(StringContainer)) == kStringSize),
+              "The charges are those of the containers on a 32-bit host.");
 constexpr uint64_t kKeyTableSize = Block(24);
 // Longer strings take a block of their own.
 constexpr size_t kShortKey = 15;

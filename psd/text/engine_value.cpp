@@ -62,7 +62,7 @@ auto KeyPosition(const DictKeys& keys, std::string_view key) {
 template <typename T>
 void* BlockWithRoom(size_t capacity) {
   const uint64_t size = sizeof(T) + uint64_t{capacity} * sizeof(Value);
-  if (capacity > UINT32_MAX || size > PTRDIFF_MAX) throw std::bad_alloc();
+  if (capacity > ValueSlots::kMaxCapacity || size > PTRDIFF_MAX) throw std::bad_alloc();
   return ::operator new(static_cast<size_t>(size));
 }
 
@@ -188,7 +188,10 @@ ValueSlots::~ValueSlots() {
 }
 
 void ValueSlots::push_back(Value value) {
-  if (size_ == capacity_) MoveTo(std::max<size_t>(4, size_t{capacity_} * 2));
+  if (size_ == capacity_) {
+    if (size_ == kMaxCapacity) throw std::bad_alloc();
+    MoveTo(std::min(std::max<size_t>(4, size_t{capacity_} * 2), kMaxCapacity));
+  }
   std::construct_at(data_ + size_, std::move(value));
   ++size_;
 }
@@ -211,7 +214,7 @@ void ValueSlots::MoveTo(size_t capacity) {
   Value* block = nullptr;
   if (capacity > 0) {
     const uint64_t size = uint64_t{capacity} * sizeof(Value);
-    if (capacity > UINT32_MAX || size > PTRDIFF_MAX) throw std::bad_alloc();
+    if (capacity > kMaxCapacity || size > PTRDIFF_MAX) throw std::bad_alloc();
     block = static_cast<Value*>(::operator new(static_cast<size_t>(size)));
   }
   std::uninitialized_move(begin(), end(), block);
