@@ -2,6 +2,7 @@
 
 // How a tree of values lies in memory. Only the value model, the reader and the writer look here.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,11 +32,15 @@ struct ObjContainer {
 // Destroys a container whose count has come to zero.
 void DestroyContainer(ObjContainer* container) noexcept;
 
-// A value as a dictionary or an array holds it: a number or a flag in place, anything else as a
-// counted container.
+// A value as a dictionary or an array holds it, in 8 bytes: a number or a flag in place, anything
+// else as a counted container. A real is its own bits. The rest are negative quiet NaNs whose top
+// bits no real keeps, as a NaN of such bits is kept as the plain negative NaN, with the type in the
+// next three bits and what is left for the payload. So only a whole number of fewer than 47 bits,
+// minus zero aside, can be an integer, written without decimals; any other number is kept as a
+// real.
 class Value {
  public:
-  Value() = default;
+  Value() noexcept { SetBits(Boxed(ObjType::Null, 0)); }
   static Value Number(double number, bool isInteger);
   static Value Flag(bool flag);
   static Value Of(ObjContainer* container);  // Adds a count.
@@ -45,38 +50,54 @@ class Value {
   Value& operator=(Value other) noexcept;
   ~Value();
 
-  ObjType Type() const { return static_cast<ObjType>(type_); }
-  ObjContainer* Container() const { return HoldsContainer() ? Get<ObjContainer*>() : nullptr; }
-  double Number() const { return HoldsContainer() ? 0.0 : Get<double>(); }
-  bool IsInteger() const { return isInteger_; }
-  bool FlagValue() const { return flag_; }
+  ObjType Type() const { return IsBoxed() ? Tag() : ObjType::Number; }
+  ObjContainer* Container() const {
+    if (!HoldsContainer()) return nullptr;
+    return reinterpret_cast<ObjContainer*>(static_cast<uintptr_t>(Bits() & kPayloadMask));
+  }
+  double Number() const {
+    if (!IsBoxed()) return std::bit_cast<double>(Bits());
+    if (Tag() != ObjType::Number) return 0.0;
+    // The payload's top bit is the sign.
+    constexpr int kUnused = 64 - kTagShift;
+    return static_cast<double>(static_cast<int64_t>(Bits() << kUnused) >> kUnused);
+  }
+  bool IsInteger() const { return IsBoxed() && Tag() == ObjType::Number; }
+  bool FlagValue() const { return Bits() == Boxed(ObjType::Bool, 1); }
 
+  // These keep the value's type: on another they do nothing.
   void SetNumber(double number, bool isInteger);
-  void SetFlag(bool flag) { flag_ = flag; }
+  void SetFlag(bool flag);
+
+  // Every container lies below this address, as a value keeps it in the bits below the tag's.
+  static constexpr uint64_t kAddressEnd = uint64_t{1} << 47;
 
  private:
-  bool HoldsContainer() const;
-  void Swap(Value& other) noexcept;
+  static constexpr uint64_t kBoxMask = 0xFFFCull << 48;
+  static constexpr int kTagShift = 47;
+  static constexpr uint64_t kPayloadMask = kAddressEnd - 1;
 
-  template <typename T>
-  T Get() const {
-    T content;
-    std::memcpy(&content, content_, sizeof content);
-    return content;
+  static constexpr uint64_t Boxed(ObjType tag, uint64_t payload) {
+    return kBoxMask | uint64_t{static_cast<uint32_t>(tag)} << kTagShift | payload;
   }
-  template <typename T>
-  void Put(T content) {
-    std::memcpy(content_, &content, sizeof content);
-  }
+  static uint64_t NumberBits(double number, bool isInteger);
 
-  // A double or a container's address, kept as bytes so that it asks for the alignment of neither:
-  // a value takes 12 bytes on any host.
-  alignas(uint32_t) std::byte content_[sizeof(double)] = {};
-  int8_t type_ = 0;
-  bool isInteger_ = false;
-  bool flag_ = false;
+  bool IsBoxed() const { return (Bits() & kBoxMask) == kBoxMask; }
+  // The type of a boxed value.
+  ObjType Tag() const { return static_cast<ObjType>(Bits() >> kTagShift & 7); }
+  bool HoldsContainer() const { return IsBoxed() && (Bits() >> kTagShift & 4) != 0; }
+
+  uint64_t Bits() const {
+    uint64_t bits;
+    std::memcpy(&bits, bits_, sizeof bits);
+    return bits;
+  }
+  void SetBits(uint64_t bits) { std::memcpy(bits_, &bits, sizeof bits); }
+
+  // Kept as bytes so that a value asks for no more than a word's alignment on any host.
+  alignas(uint32_t) std::byte bits_[sizeof(uint64_t)];
 };
-static_assert(sizeof(Value) == 12, "The reader charges 12 bytes a value.");
+static_assert(sizeof(Value) == 8, "The reader charges 8 bytes a value.");
 
 // The values of a dictionary or an array. They lie in the block of their container while they fit
 // in the room it was made with, and move to a block of their own when they grow beyond it.

@@ -16,8 +16,8 @@ namespace {
 constexpr uint64_t Block(uint64_t size) { return (size + 15) / 8 * 8; }
 constexpr uint64_t kBlockOverhead = 8;
 
-constexpr uint64_t kValueSize = 12;  // A number or flag, or the count of a container.
-constexpr uint64_t kKeySize = 28;    // A key and its slot.
+constexpr uint64_t kValueSize = 8;  // A number or flag, or the count of a container.
+constexpr uint64_t kKeySize = 28;   // A key and its slot.
 constexpr uint64_t kDictSize = Block(28);
 constexpr uint64_t kArraySize = Block(20);
 constexpr uint64_t kStringSize = Block(32);

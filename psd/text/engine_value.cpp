@@ -1,6 +1,8 @@
 #include "psd/text/engine_value.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -63,7 +65,13 @@ template <typename T>
 void* BlockWithRoom(size_t capacity) {
   const uint64_t size = sizeof(T) + uint64_t{capacity} * sizeof(Value);
   if (capacity > ValueSlots::kMaxCapacity || size > PTRDIFF_MAX) throw std::bad_alloc();
-  return ::operator new(static_cast<size_t>(size));
+  void* block = ::operator new(static_cast<size_t>(size));
+  // A value could not keep the address of a container there.
+  if (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >= Value::kAddressEnd) {
+    ::operator delete(block);
+    throw std::bad_alloc();
+  }
+  return block;
 }
 
 template <typename T>
@@ -107,64 +115,64 @@ ContainerRef::ContainerRef(ObjContainer* container) : container_(container) {
 
 ContainerRef::~ContainerRef() { DropCount(container_); }
 
+uint64_t Value::NumberBits(double number, bool isInteger) {
+  constexpr double kWholeEnd = 0x1p46;
+  if (isInteger && number == std::trunc(number) && std::fabs(number) < kWholeEnd &&
+      !(number == 0.0 && std::signbit(number))) {
+    return Boxed(ObjType::Number,
+                 static_cast<uint64_t>(static_cast<int64_t>(number)) & kPayloadMask);
+  }
+  constexpr uint64_t kNegativeNaN = 0xFFF8ull << 48;
+  const auto bits = std::bit_cast<uint64_t>(number);
+  return (bits & kBoxMask) == kBoxMask ? kNegativeNaN : bits;
+}
+
 Value Value::Number(double number, bool isInteger) {
   Value value;
-  value.type_ = static_cast<int8_t>(ObjType::Number);
-  value.SetNumber(number, isInteger);
+  value.SetBits(NumberBits(number, isInteger));
   return value;
 }
 
 Value Value::Flag(bool flag) {
   Value value;
-  value.type_ = static_cast<int8_t>(ObjType::Bool);
-  value.flag_ = flag;
+  value.SetBits(Boxed(ObjType::Bool, flag));
   return value;
 }
 
 Value Value::Of(ObjContainer* container) {
   Value value;
-  value.type_ = static_cast<int8_t>(container->type);
-  value.Put(container);
+  value.SetBits(Boxed(container->type, reinterpret_cast<uintptr_t>(container)));
   AddCount(container);
   return value;
 }
 
-Value::Value(const Value& other) noexcept
-    : type_(other.type_), isInteger_(other.isInteger_), flag_(other.flag_) {
-  std::memcpy(content_, other.content_, sizeof content_);
-  if (other.HoldsContainer()) AddCount(Get<ObjContainer*>());
+Value::Value(const Value& other) noexcept {
+  SetBits(other.Bits());
+  if (HoldsContainer()) AddCount(Container());
 }
 
-Value::Value(Value&& other) noexcept
-    : type_(std::exchange(other.type_, 0)), isInteger_(other.isInteger_), flag_(other.flag_) {
-  std::memcpy(content_, other.content_, sizeof content_);
+Value::Value(Value&& other) noexcept {
+  SetBits(other.Bits());
+  other.SetBits(Boxed(ObjType::Null, 0));
 }
 
 Value& Value::operator=(Value other) noexcept {
-  Swap(other);
+  const uint64_t bits = Bits();
+  SetBits(other.Bits());
+  other.SetBits(bits);
   return *this;
 }
 
 Value::~Value() {
-  if (HoldsContainer()) DropCount(Get<ObjContainer*>());
+  if (HoldsContainer()) DropCount(Container());
 }
 
 void Value::SetNumber(double number, bool isInteger) {
-  if (HoldsContainer()) return;
-  Put(number);
-  isInteger_ = isInteger;
+  if (Type() == ObjType::Number) SetBits(NumberBits(number, isInteger));
 }
 
-bool Value::HoldsContainer() const {
-  const auto type = Type();
-  return type == ObjType::Dict || type == ObjType::Array || type == ObjType::String;
-}
-
-void Value::Swap(Value& other) noexcept {
-  std::swap(content_, other.content_);
-  std::swap(type_, other.type_);
-  std::swap(isInteger_, other.isInteger_);
-  std::swap(flag_, other.flag_);
+void Value::SetFlag(bool flag) {
+  if (Type() == ObjType::Bool) SetBits(Boxed(ObjType::Bool, flag));
 }
 
 void DestroyContainer(ObjContainer* container) noexcept {

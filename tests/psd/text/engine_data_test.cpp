@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <limits>
 
 #include "common/byte_reader.h"
@@ -95,6 +97,61 @@ TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
   EXPECT_FALSE(copy.SetMemberAt(copy.Count(), original));
   EXPECT_FALSE(copy.SetMemberAt(*number, Obj()));
   EXPECT_TRUE(copy.GetMember("S").GetMemberAt(0).IsNull());
+}
+
+TEST(EngineValue, KeepsEveryNumberAsItCame) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    bool isInteger;
+    const char* text;
+  } cases[] = {
+      {42, kInteger, "42 "},
+      {-42, kInteger, "-42 "},
+      {0x1p46 - 1, kInteger, "2147483647 "},  // The largest integer kept as one.
+      {-(0x1p46 - 1), kInteger, "-2147483648 "},
+      // The numbers that cannot be integers are kept as reals.
+      {0x1p46, kInteger, "70368744177664.0 "},
+      {-2.5, kInteger, "-2.5 "},
+      {-0.0, kInteger, "-0.0 "},
+      {-0.0, kReal, "-0.0 "},
+      {42, kReal, "42.0 "},
+      {1e-300, kReal, "0.0 "},
+      {-kInf, kReal, "-inf "},
+      {std::numeric_limits<double>::max(), kInteger, nullptr},
+  };
+  Obj array = Parsed("<< /A [ ] >>").GetMember("A");
+  for (const auto& c : cases) {
+    const Obj number = array.AppendNumber(c.number, c.isInteger);
+    EXPECT_EQ(number.Type(), ObjType::Number) << c.number;
+    EXPECT_EQ(std::bit_cast<uint64_t>(number.GetNumber()), std::bit_cast<uint64_t>(c.number))
+        << c.number;
+    if (c.text) {
+      EXPECT_EQ(Written(number), c.text) << c.number;
+    }
+  }
+
+  // NaNs stay NaNs of their sign, whatever their other bits, and never pass for another value.
+  for (const uint64_t bits : {0x7FF8'0000'0000'0000ull, 0xFFF8'0000'0000'0001ull,
+                              0xFFFC'0000'0000'0000ull, 0xFFFE'8000'0000'0010ull, ~0ull}) {
+    const Obj nan = array.AppendNumber(std::bit_cast<double>(bits), kReal);
+    EXPECT_EQ(nan.Type(), ObjType::Number) << bits;
+    EXPECT_TRUE(std::isnan(nan.GetNumber())) << bits;
+    EXPECT_EQ(std::signbit(nan.GetNumber()), bits >> 63 == 1) << bits;
+    EXPECT_EQ(nan.Count(), 0u) << bits;
+    EXPECT_TRUE(nan.StringData().empty()) << bits;
+  }
+}
+
+TEST(EngineValue, ASetterKeepsTheKindOfWhatItChanges) {
+  Obj root = Parsed("<< /N 1.5 /F true >>");
+  root.GetMember("N").SetBool(true);
+  root.GetMember("F").SetInteger(3);
+  root.GetMember("F").SetReal(3.5);
+  EXPECT_EQ(WithoutLayout(Written(root)), "<</F true /N 1.5 >>");
+  root.GetMember("N").SetInteger(-7);
+  root.GetMember("F").SetBool(false);
+  EXPECT_EQ(WithoutLayout(Written(root)), "<</F false /N -7 >>");
 }
 
 TEST(EngineValue, WhatIsNotThereIsNull) {
