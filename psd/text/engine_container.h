@@ -33,11 +33,11 @@ struct ObjContainer {
 void DestroyContainer(ObjContainer* container) noexcept;
 
 // A value as a dictionary or an array holds it, in 8 bytes: a number or a flag in place, anything
-// else as a counted container. A real is its own bits. The rest are negative quiet NaNs whose top
-// bits no real keeps, as a NaN of such bits is kept as the plain negative NaN, with the type in the
-// next three bits and what is left for the payload. So only a whole number of fewer than 47 bits,
-// minus zero aside, can be an integer, written without decimals; any other number is kept as a
-// real.
+// else as a counted container. A real keeps its own bits. Any other value is a negative quiet NaN
+// with the next bit set as well, its type in the three bits below and its payload (an integer, a
+// flag or a container's address) in the 47 bits below those; a real NaN of that kind is kept as the
+// plain negative NaN. So an integer, which is written without decimals, is a whole number of at
+// most 46 bits and not minus zero; any other number is kept as a real.
 class Value {
  public:
   Value() noexcept { SetBits(Boxed(ObjType::Null, 0)); }
