@@ -1,11 +1,11 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
 #include <bit>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "common/byte_reader.h"
@@ -172,22 +172,39 @@ uint64_t Mix(uint64_t bits) {
   return bits ^ bits >> 31;
 }
 
-// Runs of the same identity, with a hash that spreads every field over every bit, also where
-// size_t has 32.
-struct SameIdentity {
-  template <typename Run>
-  size_t operator()(const Run* run) const {
-    uint64_t hash = 0;
-    std::apply(
-        [&hash](const auto&... field) { ((hash = Mix(hash + static_cast<uint64_t>(field))), ...); },
-        Identity(*run));
-    return static_cast<size_t>(hash ^ hash >> 32);
+// Spreads every field over every bit, also where size_t has 32.
+template <typename Run>
+size_t HashOf(const Run& run) {
+  uint64_t hash = 0;
+  std::apply(
+      [&hash](const auto&... field) { ((hash = Mix(hash + static_cast<uint64_t>(field))), ...); },
+      Identity(run));
+  return static_cast<size_t>(hash ^ hash >> 32);
+}
+
+// The first run of each identity, in an open table of run indices that is never more than half
+// full.
+template <typename Run>
+class FirstRuns {
+ public:
+  explicit FirstRuns(const std::vector<Run>& runs)
+      : runs_(runs), slots_(std::bit_ceil(2 * runs.size() + 1), kNone) {}
+
+  // The index of the first run of the identity of the run at `index`: `index` itself unless an
+  // earlier run asked for had it.
+  size_t Find(size_t index) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = HashOf(runs_[index]) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == kNone) return slots_[slot] = index;
+      if (Identity(runs_[slots_[slot]]) == Identity(runs_[index])) return slots_[slot];
+    }
   }
 
-  template <typename Run>
-  bool operator()(const Run* a, const Run* b) const {
-    return Identity(*a) == Identity(*b);
-  }
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  const std::vector<Run>& runs_;
+  std::vector<size_t> slots_;
 };
 
 // Runs that differ in their length alone share one entry, so that a long story of few styles
@@ -196,19 +213,21 @@ template <typename Members, typename Run>
 void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t> entryTemplate) {
   const Obj prototype = Parsed(entryTemplate);
   const Members members(prototype);
-  // By the first run of each identity.
-  std::unordered_map<const Run*, Obj, SameIdentity, SameIdentity> entries;
-  entries.reserve(runs.size());
+  FirstRuns firstRuns(runs);
   Obj array = runDict.GetMember("RunArray");
   Obj lengths = runDict.GetMember("RunLengthArray");
-  for (const Run& run : runs) {
-    auto [entry, isNew] = entries.try_emplace(&run);
-    if (isNew) {
-      entry->second = prototype.ShallowCopy();
-      Fill(entry->second, members, run);
+  // Where the first run's entry goes, behind what the template's array may hold.
+  const size_t start = array.Count();
+  for (size_t index = 0; index < runs.size(); ++index) {
+    const size_t first = firstRuns.Find(index);
+    if (first == index) {
+      Obj entry = prototype.ShallowCopy();
+      Fill(entry, members, runs[index]);
+      array.Append(entry);
+    } else {
+      array.Append(array.GetElement(start + first));
     }
-    array.Append(entry->second);
-    lengths.AppendNumber(run.length, kInteger);
+    lengths.AppendNumber(runs[index].length, kInteger);
   }
 }
 
