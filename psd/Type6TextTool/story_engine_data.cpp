@@ -57,6 +57,12 @@ class Member {
 
   Obj In(const Obj& dict) const { return index_ ? dict.GetMemberAt(*index_) : Obj(); }
 
+  // These replace the member in `dict` where the template has it, and answer whether it has.
+  bool SetNumber(Obj& dict, double number, bool isInteger) const {
+    return index_ && dict.SetNumberMemberAt(*index_, number, isInteger);
+  }
+  bool SetFlag(Obj& dict, bool flag) const { return index_ && dict.SetBoolMemberAt(*index_, flag); }
+
   // Gives `dict` a copy of its own of the member, which it shares with the template, and answers
   // it.
   Obj OwnIn(Obj dict) const {
@@ -89,14 +95,14 @@ struct ParagraphMembers {
 };
 
 void Fill(Obj entry, const ParagraphMembers& at, const ParagraphEntry& paragraph) {
-  const Obj properties = at.properties.OwnIn(at.sheet.OwnIn(entry));
+  Obj properties = at.properties.OwnIn(at.sheet.OwnIn(entry));
   const double firstLineIndent = paragraph.firstLineIndent.value_or(paragraph.startIndent);
-  at.justification.In(properties).SetInteger(static_cast<int32_t>(paragraph.justification));
-  at.firstLineIndent.In(properties).SetReal(firstLineIndent - paragraph.startIndent);
-  at.startIndent.In(properties).SetReal(paragraph.startIndent);
-  at.endIndent.In(properties).SetReal(paragraph.endIndent);
-  at.spaceBefore.In(properties).SetReal(paragraph.spaceBefore);
-  at.spaceAfter.In(properties).SetReal(paragraph.spaceAfter);
+  at.justification.SetNumber(properties, static_cast<int32_t>(paragraph.justification), kInteger);
+  at.firstLineIndent.SetNumber(properties, firstLineIndent - paragraph.startIndent, kReal);
+  at.startIndent.SetNumber(properties, paragraph.startIndent, kReal);
+  at.endIndent.SetNumber(properties, paragraph.endIndent, kReal);
+  at.spaceBefore.SetNumber(properties, paragraph.spaceBefore, kReal);
+  at.spaceAfter.SetNumber(properties, paragraph.spaceAfter, kReal);
 }
 
 struct StyleRunMembers {
@@ -125,22 +131,20 @@ struct StyleRunMembers {
 
 void Fill(Obj entry, const StyleRunMembers& at, const StyleRunEntry& run) {
   Obj data = at.data.OwnIn(at.sheet.OwnIn(entry));
-  at.font.In(data).SetInteger(run.font);
-  at.fontSize.In(data).SetReal(run.fontSize);
-  at.underline.In(data).SetBool(run.underline);
-  at.strikethrough.In(data).SetBool(run.strikethrough);
-  at.baseline.In(data).SetInteger(static_cast<int32_t>(run.baseline));
-  at.baselineShift.In(data).SetReal(run.baselineShift);
-  at.horizontalScale.In(data).SetReal(run.horizontalScale);
-  at.tracking.In(data).SetInteger(run.tracking);
-  at.kerning.In(data).SetInteger(run.kerning);
-  at.autoLeading.In(data).SetBool(!run.leading);
-  if (Obj leading = at.leading.In(data); leading.Type() != ObjType::Number) {
-    data.SetNumberMember("Leading", run.leading.value_or(0), run.leading ? kReal : kInteger);
-  } else if (run.leading) {
-    leading.SetReal(*run.leading);
-  } else {
-    leading.SetInteger(0);
+  at.font.SetNumber(data, run.font, kInteger);
+  at.fontSize.SetNumber(data, run.fontSize, kReal);
+  at.underline.SetFlag(data, run.underline);
+  at.strikethrough.SetFlag(data, run.strikethrough);
+  at.baseline.SetNumber(data, static_cast<int32_t>(run.baseline), kInteger);
+  at.baselineShift.SetNumber(data, run.baselineShift, kReal);
+  at.horizontalScale.SetNumber(data, run.horizontalScale, kReal);
+  at.tracking.SetNumber(data, run.tracking, kInteger);
+  at.kerning.SetNumber(data, run.kerning, kInteger);
+  at.autoLeading.SetFlag(data, !run.leading);
+  const double leading = run.leading.value_or(0);
+  const bool isInteger = !run.leading;
+  if (!at.leading.SetNumber(data, leading, isInteger)) {
+    data.SetNumberMember("Leading", leading, isInteger);
   }
 
   const Obj alphaAndRgb = at.values.OwnIn(at.fillColor.OwnIn(data));

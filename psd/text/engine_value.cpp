@@ -431,11 +431,15 @@ bool Obj::SetMember(std::string_view key, const Obj& value) {
 }
 
 bool Obj::SetMemberAt(size_t index, const Obj& value) {
-  DictContainer* dict = AsDict(Target());
-  if (!dict || index >= dict->values.size() || value.IsNull()) return false;
-  dict->values[index] = value.ToValue();
-  return true;
+  if (value.IsNull()) return false;
+  return PutValueAt(index, value.ToValue());
 }
+
+bool Obj::SetNumberMemberAt(size_t index, double number, bool isInteger) {
+  return PutValueAt(index, Value::Number(number, isInteger));
+}
+
+bool Obj::SetBoolMemberAt(size_t index, bool flag) { return PutValueAt(index, Value::Flag(flag)); }
 
 void Obj::SetInteger(int32_t number) {
   if (Value* scalar = ScalarToSet(ObjType::Number)) scalar->SetNumber(number, kInteger);
@@ -526,6 +530,13 @@ Obj Obj::PutValue(std::string_view key, Value value) {
   DictContainer* dict = AsDict(Target());
   if (!dict) return {};
   return At(ContainerRef(dict), dict->Put(key, std::move(value)));
+}
+
+bool Obj::PutValueAt(size_t index, Value value) {
+  DictContainer* dict = AsDict(Target());
+  if (!dict || index >= dict->values.size()) return false;
+  dict->values[index] = std::move(value);
+  return true;
 }
 
 Value Obj::ToValue() const {

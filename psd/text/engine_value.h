@@ -118,6 +118,9 @@ class Obj {
   bool SetMember(std::string_view key, const Obj& value);
   // The same for the member at `index`, which must be there.
   bool SetMemberAt(size_t index, const Obj& value);
+  // Replace the member at `index`, which must be there, with a number or a flag.
+  bool SetNumberMemberAt(size_t index, double number, bool isInteger);
+  bool SetBoolMemberAt(size_t index, bool flag);
 
   // These change a value in place and keep its type; on a value that has no number, flag or text
   // they do nothing. The null handle becomes a value of its own.
@@ -154,6 +157,7 @@ class Obj {
 
   Obj AppendValue(Value value);
   Obj PutValue(std::string_view key, Value value);
+  bool PutValueAt(size_t index, Value value);
   Value ToValue() const;
 
   ContainerRef holder_;     // The value itself, or what keeps it at `slot_`.

@@ -97,6 +97,13 @@ TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
   EXPECT_FALSE(copy.SetMemberAt(copy.Count(), original));
   EXPECT_FALSE(copy.SetMemberAt(*number, Obj()));
   EXPECT_TRUE(copy.GetMember("S").GetMemberAt(0).IsNull());
+
+  EXPECT_TRUE(copy.SetBoolMemberAt(*number, true));
+  EXPECT_TRUE(copy.SetNumberMemberAt(*dict, 2.5, kReal));
+  EXPECT_FALSE(copy.SetNumberMemberAt(copy.Count(), 1, kInteger));
+  EXPECT_FALSE(copy.GetMember("S").SetBoolMemberAt(0, true));
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D 2.5 /N true /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 2 >>/N 1 /S (ab)>>");
 }
 
 TEST(EngineValue, KeepsEveryNumberAsItCame) {
