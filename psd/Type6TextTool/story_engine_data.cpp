@@ -1,5 +1,6 @@
 #include "psd/Type6TextTool/story_engine_data.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -58,30 +59,54 @@ class Member {
   Obj In(const Obj& dict) const { return index_ ? dict.GetMemberAt(*index_) : Obj(); }
 
   // These replace the member in `dict` where the template has it, and answer whether it has.
+  bool Set(Obj& dict, const Obj& value) const { return index_ && dict.SetMemberAt(*index_, value); }
   bool SetNumber(Obj& dict, double number, bool isInteger) const {
     return index_ && dict.SetNumberMemberAt(*index_, number, isInteger);
   }
   bool SetFlag(Obj& dict, bool flag) const { return index_ && dict.SetBoolMemberAt(*index_, flag); }
 
-  // Gives `dict` a copy of its own of the member, which it shares with the template, and answers
-  // it.
-  Obj OwnIn(Obj dict) const {
-    const Obj own = In(dict).ShallowCopy();
-    if (!own.IsNull()) dict.SetMemberAt(*index_, own);
-    return own;
-  }
-
  private:
   std::optional<size_t> index_;
 };
 
-// Each Fill sets every member that can differ between entries, in an entry that shares the rest
-// with its template.
+// The dictionaries and arrays from a template entry down to those whose members differ between
+// entries, each a member of the one before. An entry of its own has copies of them, made
+// together, and shares all else with the template.
+template <size_t N>
+class OwnPath {
+ public:
+  OwnPath(const Obj& entry, const std::array<std::string_view, N - 1>& keys) {
+    parts_[0] = entry;
+    for (size_t i = 0; i + 1 < N; ++i) {
+      links_[i] = Member(parts_[i], keys[i]);
+      parts_[i + 1] = links_[i].In(parts_[i]);
+    }
+  }
+
+  // The template's part at `depth`, the entry's at 0.
+  const Obj& Part(size_t depth) const { return parts_[depth]; }
+
+  // A new entry's copies of the parts, each a member of the copy before, the entry first.
+  std::array<Obj, N> Copy() const {
+    std::array<Obj, N> copies;
+    Obj::ShallowCopies(parts_, copies);
+    for (size_t i = 0; i + 1 < N; ++i) links_[i].Set(copies[i], copies[i + 1]);
+    return copies;
+  }
+
+ private:
+  std::array<Obj, N> parts_;
+  std::array<Member, N - 1> links_;
+};
+
+// Each NewEntry sets every member that can differ between entries, in an entry that shares the
+// rest with its template.
 
 struct ParagraphMembers {
-  explicit ParagraphMembers(const Obj& entry)
-      : sheet(entry, "ParagraphSheet"), properties(sheet.In(entry), "Properties") {
-    const Obj dict = properties.In(sheet.In(entry));
+  static constexpr size_t kProperties = 2;
+
+  explicit ParagraphMembers(const Obj& entry) : path(entry, {"ParagraphSheet", "Properties"}) {
+    const Obj& dict = path.Part(kProperties);
     justification = Member(dict, "Justification");
     firstLineIndent = Member(dict, "FirstLineIndent");
     startIndent = Member(dict, "StartIndent");
@@ -90,12 +115,13 @@ struct ParagraphMembers {
     spaceAfter = Member(dict, "SpaceAfter");
   }
 
-  Member sheet, properties;
+  OwnPath<3> path;
   Member justification, firstLineIndent, startIndent, endIndent, spaceBefore, spaceAfter;
 };
 
-void Fill(Obj entry, const ParagraphMembers& at, const ParagraphEntry& paragraph) {
-  Obj properties = at.properties.OwnIn(at.sheet.OwnIn(entry));
+Obj NewEntry(const ParagraphMembers& at, const ParagraphEntry& paragraph) {
+  auto parts = at.path.Copy();
+  Obj& properties = parts[ParagraphMembers::kProperties];
   const double firstLineIndent = paragraph.firstLineIndent.value_or(paragraph.startIndent);
   at.justification.SetNumber(properties, static_cast<int32_t>(paragraph.justification), kInteger);
   at.firstLineIndent.SetNumber(properties, firstLineIndent - paragraph.startIndent, kReal);
@@ -103,12 +129,16 @@ void Fill(Obj entry, const ParagraphMembers& at, const ParagraphEntry& paragraph
   at.endIndent.SetNumber(properties, paragraph.endIndent, kReal);
   at.spaceBefore.SetNumber(properties, paragraph.spaceBefore, kReal);
   at.spaceAfter.SetNumber(properties, paragraph.spaceAfter, kReal);
+  return parts[0];
 }
 
 struct StyleRunMembers {
+  static constexpr size_t kData = 2;
+  static constexpr size_t kAlphaAndRgb = 4;
+
   explicit StyleRunMembers(const Obj& entry)
-      : sheet(entry, "StyleSheet"), data(sheet.In(entry), "StyleSheetData") {
-    const Obj dict = data.In(sheet.In(entry));
+      : path(entry, {"StyleSheet", "StyleSheetData", "FillColor", "Values"}) {
+    const Obj& dict = path.Part(kData);
     font = Member(dict, "Font");
     fontSize = Member(dict, "FontSize");
     underline = Member(dict, "Underline");
@@ -120,17 +150,16 @@ struct StyleRunMembers {
     kerning = Member(dict, "Kerning");
     autoLeading = Member(dict, "AutoLeading");
     leading = Member(dict, "Leading");
-    fillColor = Member(dict, "FillColor");
-    values = Member(fillColor.In(dict), "Values");
   }
 
-  Member sheet, data;
+  OwnPath<5> path;
   Member font, fontSize, underline, strikethrough, baseline, baselineShift, horizontalScale,
-      tracking, kerning, autoLeading, leading, fillColor, values;
+      tracking, kerning, autoLeading, leading;
 };
 
-void Fill(Obj entry, const StyleRunMembers& at, const StyleRunEntry& run) {
-  Obj data = at.data.OwnIn(at.sheet.OwnIn(entry));
+Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
+  auto parts = at.path.Copy();
+  Obj& data = parts[StyleRunMembers::kData];
   at.font.SetNumber(data, run.font, kInteger);
   at.fontSize.SetNumber(data, run.fontSize, kReal);
   at.underline.SetFlag(data, run.underline);
@@ -147,10 +176,11 @@ void Fill(Obj entry, const StyleRunMembers& at, const StyleRunEntry& run) {
     data.SetNumberMember("Leading", leading, isInteger);
   }
 
-  const Obj alphaAndRgb = at.values.OwnIn(at.fillColor.OwnIn(data));
+  const Obj& alphaAndRgb = parts[StyleRunMembers::kAlphaAndRgb];
   for (const int component : {0, 1, 2}) {
     alphaAndRgb.GetElement(1 + component).SetReal((run.colour >> 8 * component & 0xFF) / 255.0);
   }
+  return parts[0];
 }
 
 // What tells entries apart. Reals count by their bits, so that neither -0.0 and 0.0 nor a NaN and
@@ -225,9 +255,7 @@ void SetRuns(Obj runDict, const std::vector<Run>& runs, std::span<const uint8_t>
   for (size_t index = 0; index < runs.size(); ++index) {
     const size_t first = firstRuns.Find(index);
     if (first == index) {
-      Obj entry = prototype.ShallowCopy();
-      Fill(entry, members, runs[index]);
-      array.Append(entry);
+      array.Append(NewEntry(members, runs[index]));
     } else {
       array.Append(array.GetElement(start + first));
     }

@@ -18,15 +18,20 @@
 namespace stratify {
 
 // A dictionary, an array or a string, with the count of the handles and values that hold it. Each
-// kind is made by its `New` and ends in DestroyContainer, as a dictionary or an array may keep its
-// values in its own block.
+// kind is made by its `New` or `MakeAt` and ends in DestroyContainer, as a dictionary or an array
+// may keep its values in its own block, and several may share one (Obj::ShallowCopies).
 struct ObjContainer {
+  // Containers that share a block lie at multiples of this behind its start.
+  static constexpr size_t kPlaceUnit = 8;
+
   explicit ObjContainer(ObjType type) : type(type) {}
   ObjContainer(const ObjContainer&) = delete;
   ObjContainer& operator=(const ObjContainer&) = delete;
 
   int32_t count = 0;
-  const ObjType type;
+  const ObjType type : 8;
+  // How many units behind the start of a shared block this lies; 0 in a block of its own.
+  uint32_t place : 24 = 0;
 };
 
 // Destroys a container whose count has come to zero.
@@ -145,8 +150,10 @@ struct DictKey {
 using DictKeys = std::vector<DictKey>;
 
 struct DictContainer : ObjContainer {
-  // A dictionary with room for `capacity` values in its own block.
+  // A dictionary with room for `capacity` values in its own block, or at `at`, which must have
+  // room for it and them.
   static DictContainer* New(size_t capacity = 0);
+  static DictContainer* MakeAt(void* at, size_t capacity);
 
   // The slot of the key's value, or none.
   std::optional<uint32_t> Find(std::string_view key) const;
@@ -161,8 +168,9 @@ struct DictContainer : ObjContainer {
 };
 
 struct ArrayContainer : ObjContainer {
-  // An array with room for `capacity` elements in its own block.
+  // An array with room for `capacity` elements in its own block, or at `at` as above.
   static ArrayContainer* New(size_t capacity = 0);
+  static ArrayContainer* MakeAt(void* at, size_t capacity);
 
   ValueSlots elements;
 

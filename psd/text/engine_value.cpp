@@ -60,19 +60,34 @@ auto KeyPosition(const DictKeys& keys, std::string_view key) {
   return std::ranges::lower_bound(keys, key, KeyBefore, &DictKey::key);
 }
 
-// Room for `capacity` values behind a container of type T, in one block with it.
+// What a container of type T with room for `capacity` values takes, in whole units of a place.
 template <typename T>
-void* BlockWithRoom(size_t capacity) {
+uint64_t SizeWithRoom(size_t capacity) {
+  if (capacity > ValueSlots::kMaxCapacity) throw std::bad_alloc();
   const uint64_t size = sizeof(T) + uint64_t{capacity} * sizeof(Value);
-  if (capacity > ValueSlots::kMaxCapacity || size > PTRDIFF_MAX) throw std::bad_alloc();
+  constexpr uint64_t kUnit = ObjContainer::kPlaceUnit;
+  return (size + kUnit - 1) / kUnit * kUnit;
+}
+
+// A block for containers, wherever a value can keep their addresses.
+void* NewBlock(uint64_t size) {
+  if (size > PTRDIFF_MAX) throw std::bad_alloc();
   void* block = ::operator new(static_cast<size_t>(size));
-  // A value could not keep the address of a container there.
-  if (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >= Value::kAddressEnd) {
+  if (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) + size > Value::kAddressEnd) {
     ::operator delete(block);
     throw std::bad_alloc();
   }
   return block;
 }
+
+// The start of a block that several containers share, with the count of those not yet destroyed.
+struct SharedBlock {
+  int32_t live = 0;
+};
+constexpr size_t kFirstPlace = 1;
+static_assert(sizeof(SharedBlock) <= ObjContainer::kPlaceUnit &&
+              alignof(DictContainer) <= ObjContainer::kPlaceUnit &&
+              alignof(ArrayContainer) <= ObjContainer::kPlaceUnit);
 
 template <typename T>
 Value* RoomBehind(T* container, size_t capacity) {
@@ -176,6 +191,7 @@ void Value::SetFlag(bool flag) {
 }
 
 void DestroyContainer(ObjContainer* container) noexcept {
+  const size_t place = container->place;
   switch (container->type) {
     case ObjType::Dict:
       std::destroy_at(static_cast<DictContainer*>(container));
@@ -187,7 +203,10 @@ void DestroyContainer(ObjContainer* container) noexcept {
       std::destroy_at(static_cast<StringContainer*>(container));
       break;
   }
-  ::operator delete(container);
+  if (place == 0) return ::operator delete(container);
+  auto* block = reinterpret_cast<SharedBlock*>(reinterpret_cast<std::byte*>(container) -
+                                               place * ObjContainer::kPlaceUnit);
+  if (--block->live == 0) ::operator delete(block);
 }
 
 ValueSlots::~ValueSlots() {
@@ -237,18 +256,26 @@ DictContainer::DictContainer(size_t capacity)
     : ObjContainer(ObjType::Dict), values(RoomBehind(this, capacity), capacity) {}
 
 DictContainer* DictContainer::New(size_t capacity) {
-  return new (BlockWithRoom<DictContainer>(capacity)) DictContainer(capacity);
+  return MakeAt(NewBlock(SizeWithRoom<DictContainer>(capacity)), capacity);
+}
+
+DictContainer* DictContainer::MakeAt(void* at, size_t capacity) {
+  return new (at) DictContainer(capacity);
 }
 
 ArrayContainer::ArrayContainer(size_t capacity)
     : ObjContainer(ObjType::Array), elements(RoomBehind(this, capacity), capacity) {}
 
 ArrayContainer* ArrayContainer::New(size_t capacity) {
-  return new (BlockWithRoom<ArrayContainer>(capacity)) ArrayContainer(capacity);
+  return MakeAt(NewBlock(SizeWithRoom<ArrayContainer>(capacity)), capacity);
+}
+
+ArrayContainer* ArrayContainer::MakeAt(void* at, size_t capacity) {
+  return new (at) ArrayContainer(capacity);
 }
 
 StringContainer* StringContainer::New() {
-  return new (BlockWithRoom<StringContainer>(0)) StringContainer;
+  return new (NewBlock(sizeof(StringContainer))) StringContainer;
 }
 
 std::optional<uint32_t> DictContainer::Find(std::string_view key) const {
@@ -311,6 +338,52 @@ Obj Obj::ShallowCopy() const {
     return {copy, kWhole};
   }
   return {};
+}
+
+void Obj::ShallowCopies(std::span<const Obj> originals, std::span<Obj> copies) {
+  originals = originals.first(std::min(originals.size(), copies.size()));
+  // What the copy of an original takes in the block; 0 for one that is neither a dictionary nor
+  // an array.
+  const auto sizeOf = [](const Obj& original) -> uint64_t {
+    if (const auto* dict = AsDict(original.Target())) {
+      return SizeWithRoom<DictContainer>(dict->values.size());
+    }
+    if (const auto* array = AsArray(original.Target())) {
+      return SizeWithRoom<ArrayContainer>(array->elements.size());
+    }
+    return 0;
+  };
+  uint64_t end = kFirstPlace * ObjContainer::kPlaceUnit;
+  for (const Obj& original : originals) end += sizeOf(original);
+  for (Obj& copy : copies.first(originals.size())) copy.Release();
+  if (end == kFirstPlace * ObjContainer::kPlaceUnit) return;
+  // A place must fit its field.
+  if (end / ObjContainer::kPlaceUnit >= uint64_t{1} << 24) throw std::bad_alloc();
+
+  auto* const block = static_cast<std::byte*>(NewBlock(end));
+  auto* const shared = new (block) SharedBlock;
+  // Nothing below throws: each copy has room for its values.
+  uint64_t at = kFirstPlace * ObjContainer::kPlaceUnit;
+  for (size_t i = 0; i < originals.size(); ++i) {
+    const uint64_t size = sizeOf(originals[i]);
+    if (size == 0) continue;
+    ObjContainer* copy = nullptr;
+    if (const auto* dict = AsDict(originals[i].Target())) {
+      auto* target = DictContainer::MakeAt(block + at, dict->values.size());
+      target->keys = dict->keys;
+      target->values.Append(dict->values);
+      copy = target;
+    } else {
+      const auto* array = AsArray(originals[i].Target());
+      auto* target = ArrayContainer::MakeAt(block + at, array->elements.size());
+      target->elements.Append(array->elements);
+      copy = target;
+    }
+    copy->place = static_cast<uint32_t>(at / ObjContainer::kPlaceUnit);
+    ++shared->live;
+    copies[i] = Obj(ContainerRef(copy), kWhole);
+    at += size;
+  }
 }
 
 size_t Obj::Count() const {

@@ -161,6 +161,33 @@ TEST(EngineValue, ASetterKeepsTheKindOfWhatItChanges) {
   EXPECT_EQ(WithoutLayout(Written(root)), "<</F false /N -7 >>");
 }
 
+TEST(EngineValue, CopiesMadeTogetherLiveOnWithoutTheOthers) {
+  const Obj original = Parsed("<< /A [ 1 2 ] /D << /N 1 >> /S (ab) >>");
+  const Obj originals[] = {original, original.GetMember("D"), original.GetMember("S"),
+                           original.GetMember("A"), Obj()};
+  Obj copies[std::size(originals)];
+  copies[2] = original;  // Gives way to the copy, which is null.
+  Obj::ShallowCopies(originals, copies);
+  EXPECT_TRUE(copies[2].IsNull());
+  EXPECT_TRUE(copies[4].IsNull());
+
+  copies[0].SetMember("D", copies[1]);
+  copies[1].GetMember("N").SetInteger(5);
+  copies[3].GetElement(0).SetInteger(7);
+  EXPECT_EQ(WithoutLayout(Written(copies[0])), "<</A [ 1 2 ]/D <</N 5 >>/S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<</A [ 1 2 ]/D <</N 1 >>/S (ab)>>");
+
+  // The first copy goes first, and the last keeps their block.
+  Obj kept = copies[3];
+  for (Obj& copy : copies) copy.Release();
+  kept.AppendNumber(3, kInteger);
+  EXPECT_EQ(Written(kept), "[ 7 2 3 ]");
+
+  Obj none[1];
+  Obj::ShallowCopies(std::span(originals).last(1), none);
+  EXPECT_TRUE(none[0].IsNull());
+}
+
 TEST(EngineValue, WhatIsNotThereIsNull) {
   Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
   for (const Obj& value :
