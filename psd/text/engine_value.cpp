@@ -80,6 +80,30 @@ void* NewBlock(uint64_t size) {
   return block;
 }
 
+// What the shallow copy of a dictionary or an array takes, with room for all its values; 0 for
+// anything else.
+uint64_t ShallowCopySize(ObjContainer* original) {
+  if (const auto* dict = AsDict(original)) return SizeWithRoom<DictContainer>(dict->values.size());
+  if (const auto* array = AsArray(original)) {
+    return SizeWithRoom<ArrayContainer>(array->elements.size());
+  }
+  return 0;
+}
+
+// Makes that copy at `at`, which has the room for it. Nothing there throws.
+ObjContainer* MakeShallowCopyAt(void* at, ObjContainer* original) {
+  if (const auto* dict = AsDict(original)) {
+    auto* copy = DictContainer::MakeAt(at, dict->values.size());
+    copy->keys = dict->keys;
+    copy->values.Append(dict->values);
+    return copy;
+  }
+  const auto* array = AsArray(original);
+  auto* copy = ArrayContainer::MakeAt(at, array->elements.size());
+  copy->elements.Append(array->elements);
+  return copy;
+}
+
 // The start of a block that several containers share, with the count of those not yet destroyed.
 struct SharedBlock {
   int32_t live = 0;
@@ -325,60 +349,28 @@ Obj Obj::Copy() const {
 }
 
 Obj Obj::ShallowCopy() const {
-  if (const auto* dict = AsDict(Target())) {
-    ContainerRef copy(DictContainer::New(dict->values.size()));
-    auto& target = static_cast<DictContainer&>(*copy.get());
-    target.keys = dict->keys;
-    target.values.Append(dict->values);
-    return {copy, kWhole};
-  }
-  if (const auto* array = AsArray(Target())) {
-    ContainerRef copy(ArrayContainer::New(array->elements.size()));
-    static_cast<ArrayContainer&>(*copy.get()).elements.Append(array->elements);
-    return {copy, kWhole};
-  }
-  return {};
+  const uint64_t size = ShallowCopySize(Target());
+  if (size == 0) return {};
+  return {ContainerRef(MakeShallowCopyAt(NewBlock(size), Target())), kWhole};
 }
 
 void Obj::ShallowCopies(std::span<const Obj> originals, std::span<Obj> copies) {
   originals = originals.first(std::min(originals.size(), copies.size()));
-  // What the copy of an original takes in the block; 0 for one that is neither a dictionary nor
-  // an array.
-  const auto sizeOf = [](const Obj& original) -> uint64_t {
-    if (const auto* dict = AsDict(original.Target())) {
-      return SizeWithRoom<DictContainer>(dict->values.size());
-    }
-    if (const auto* array = AsArray(original.Target())) {
-      return SizeWithRoom<ArrayContainer>(array->elements.size());
-    }
-    return 0;
-  };
-  uint64_t end = kFirstPlace * ObjContainer::kPlaceUnit;
-  for (const Obj& original : originals) end += sizeOf(original);
+  constexpr uint64_t kStart = kFirstPlace * ObjContainer::kPlaceUnit;
+  uint64_t end = kStart;
+  for (const Obj& original : originals) end += ShallowCopySize(original.Target());
   for (Obj& copy : copies.first(originals.size())) copy.Release();
-  if (end == kFirstPlace * ObjContainer::kPlaceUnit) return;
+  if (end == kStart) return;
   // A place must fit its field.
   if (end / ObjContainer::kPlaceUnit >= uint64_t{1} << 24) throw std::bad_alloc();
 
   auto* const block = static_cast<std::byte*>(NewBlock(end));
   auto* const shared = new (block) SharedBlock;
-  // Nothing below throws: each copy has room for its values.
-  uint64_t at = kFirstPlace * ObjContainer::kPlaceUnit;
+  uint64_t at = kStart;
   for (size_t i = 0; i < originals.size(); ++i) {
-    const uint64_t size = sizeOf(originals[i]);
+    const uint64_t size = ShallowCopySize(originals[i].Target());
     if (size == 0) continue;
-    ObjContainer* copy = nullptr;
-    if (const auto* dict = AsDict(originals[i].Target())) {
-      auto* target = DictContainer::MakeAt(block + at, dict->values.size());
-      target->keys = dict->keys;
-      target->values.Append(dict->values);
-      copy = target;
-    } else {
-      const auto* array = AsArray(originals[i].Target());
-      auto* target = ArrayContainer::MakeAt(block + at, array->elements.size());
-      target->elements.Append(array->elements);
-      copy = target;
-    }
+    ObjContainer* copy = MakeShallowCopyAt(block + at, originals[i].Target());
     copy->place = static_cast<uint32_t>(at / ObjContainer::kPlaceUnit);
     ++shared->live;
     copies[i] = Obj(ContainerRef(copy), kWhole);
