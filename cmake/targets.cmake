@@ -17,13 +17,20 @@ function(stratify_library name)
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
-# stratify_tests(NAME targets...)
+# stratify_test_program(NAME targets...)
 #
-# Makes one test program of the current folder.
-function(stratify_tests name)
+# Makes the GoogleTest program of the current folder, without running it as a test.
+function(stratify_test_program name)
   stratify_folder_sources(sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} test_support resources GTest::gmock_main)
+endfunction()
+
+# stratify_tests(NAME targets...)
+#
+# Makes one test program of the current folder, and runs it as a test.
+function(stratify_tests name)
+  stratify_test_program(${name} ${ARGN})
   if(WIN32)
     # One test for the whole program: each start under Wine takes longer than most cases do.
     add_test(NAME wine.${name} COMMAND ${name} --gtest_brief=1)

@@ -1,9 +1,7 @@
-// A program that crashes. Under the tests' Wine it has to end at once and print its backtrace, in
-// place of waiting for a dialog that no one can close.
-
-#include <windows.h>
+// A program that reads through a null pointer. Under the tests' Wine it has to end at once, with a
+// failure and its backtrace, in place of waiting for a dialog that no one can close.
 
 int main() {
-  RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-  return 0;
+  volatile int* nowhere = nullptr;
+  return *nowhere;
 }
