@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,14 @@ const Names kFreeFaces[] = {
     {u"FlowRounded-Regular", {u"Flow Rounded"}},
 };
 
+// Faces that Windows, Office, macOS and design software install, mostly of weights and widths that
+// are families of their own, whose names a guess would change.
+const Names kSystemFaces[] = {
+    {u"Corbel-LightItalic", {u"Corbel Light", false, true}},
+    {u"DengXian-Bold", {u"DengXian", true, false}},
+    {u"DengXian-Light", {u"DengXian Light"}},
+};
+
 // "Barlow SemiBold, italic".
 std::string Describe(const FontFace& face) {
   return Utf16ToUtf8(face.family) + (face.bold ? ", bold" : "") + (face.italic ? ", italic" : "");
@@ -144,10 +153,13 @@ Journey Travel(const std::u16string& font) {
 }
 
 TEST(FontNames, ComeBackThroughImportAndExport) {
-  for (const auto& [postScript, face] : kFreeFaces) {
-    const Journey journey = Travel(postScript);
-    EXPECT_EQ(journey.imported, Describe(face)) << Utf16ToUtf8(postScript);
-    EXPECT_EQ(journey.exported, Utf16ToUtf8(postScript));
+  for (const auto& faces :
+       {std::span<const Names>(kFreeFaces), std::span<const Names>(kSystemFaces)}) {
+    for (const auto& [postScript, face] : faces) {
+      const Journey journey = Travel(postScript);
+      EXPECT_EQ(journey.imported, Describe(face)) << Utf16ToUtf8(postScript);
+      EXPECT_EQ(journey.exported, Utf16ToUtf8(postScript));
+    }
   }
 }
 
