@@ -135,6 +135,14 @@ const Names kSystemFaces[] = {
     {u"Optima-ExtraBlack", {u"Optima ExtraBlack"}},
     {u"Thonburi-Light", {u"Thonburi Light"}},
     {u"ZapfDingbatsITC", {u"Zapf Dingbats"}},
+    {u"MyriadPro-BlackIt", {u"Myriad Pro Black", false, true}},
+    {u"AGaramondPro-Semibold", {u"Adobe Garamond Pro", true, false}},
+    {u"AdobeTextPro-It", {u"Adobe Text Pro", false, true}},
+    {u"AJensonPro-Regular", {u"Adobe Jenson Pro"}},
+    {u"SourceHanSans-Regular", {u"Source Han Sans"}},
+    {u"SourceHanSansK-Normal", {u"Source Han Sans K Normal"}},
+    {u"SourceHanSansJP-Heavy", {u"Source Han Sans JP Heavy"}},
+    {u"SourceHanSansCN-ExtraLight", {u"Source Han Sans CN ExtraLight"}},
 };
 
 // "Barlow SemiBold, italic".
