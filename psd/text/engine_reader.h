@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "psd/text/engine_container.h"
+#include "psd/text/engine_memory.h"
 #include "psd/text/engine_value.h"
 
 namespace stratify {

@@ -5,7 +5,7 @@
 
 #include "common/file.h"
 #include "platform/numeric.h"
-#include "psd/text/engine_container.h"
+#include "psd/text/engine_memory.h"
 #include "psd/text/engine_value.h"
 
 namespace stratify {

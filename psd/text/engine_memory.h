@@ -19,7 +19,7 @@ namespace stratify {
 
 // A dictionary, an array or a string, with the count of the handles and values that hold it. Each
 // kind is made by its `New` or `MakeAt` and ends in DestroyContainer, as a dictionary or an array
-// may keep its values in its own block, and several may share one (Obj::ShallowCopies).
+// may keep its values in its own block, and several may share one (SharedRoom).
 struct ObjContainer {
   // Containers that share a block lie at multiples of this behind its start.
   static constexpr size_t kPlaceUnit = 8;
@@ -185,6 +185,59 @@ struct StringContainer : ObjContainer {
 
  private:
   StringContainer() : ObjContainer(ObjType::String) {}
+};
+
+// The container as one of its kind; null when it is none or of another kind.
+inline DictContainer* AsDict(ObjContainer* container) {
+  return container && container->type == ObjType::Dict ? static_cast<DictContainer*>(container)
+                                                       : nullptr;
+}
+
+inline ArrayContainer* AsArray(ObjContainer* container) {
+  return container && container->type == ObjType::Array ? static_cast<ArrayContainer*>(container)
+                                                        : nullptr;
+}
+
+inline StringContainer* AsString(ObjContainer* container) {
+  return container && container->type == ObjType::String ? static_cast<StringContainer*>(container)
+                                                         : nullptr;
+}
+
+// The values of a dictionary or an array; null for anything else.
+inline ValueSlots* SlotsOf(ObjContainer* container) {
+  if (DictContainer* dict = AsDict(container)) return &dict->values;
+  if (ArrayContainer* array = AsArray(container)) return &array->elements;
+  return nullptr;
+}
+
+// A container of its own equal to `original`, whose containers are copies too.
+ContainerRef DeepCopyOf(const ObjContainer& original);
+
+// What the shallow copy of a dictionary or an array takes: a container of the same kind whose
+// values are those of the original, so that their containers are shared. 0 for anything else.
+uint64_t ShallowCopySize(const ObjContainer* original);
+
+// The shallow copy of a dictionary or an array in a block of its own; null for anything else.
+ContainerRef ShallowCopyOf(const ObjContainer* original);
+
+// One block in which shallow copies are made together. It goes with the last of them, or with
+// this when that lives longer.
+class SharedRoom {
+ public:
+  // Room for copies that take `size` bytes, the sum of their ShallowCopySize.
+  explicit SharedRoom(uint64_t size);
+  SharedRoom(const SharedRoom&) = delete;
+  SharedRoom& operator=(const SharedRoom&) = delete;
+  ~SharedRoom();
+
+  // The shallow copy of a dictionary or an array, in the room that is left; null for anything
+  // else. Throws std::length_error when the room left is too small.
+  ContainerRef Add(const ObjContainer* original);
+
+ private:
+  std::byte* block_;
+  uint64_t at_;  // Where the next copy goes.
+  uint64_t end_;
 };
 
 }  // namespace stratify
