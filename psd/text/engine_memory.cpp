@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -76,6 +77,16 @@ ObjContainer* MakeShallowCopyAt(void* at, const ObjContainer& original) {
   return copy;
 }
 
+// A container lies at the start of its block, or at its place in a shared one, and is destroyed
+// from there: its ObjContainer part must lie at its start. The containers are not of standard
+// layout, where an offset is only conditionally supported; the compilers that build this support
+// it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(ObjContainer, count) == 0 && offsetof(DictContainer, count) == 0 &&
+              offsetof(ArrayContainer, count) == 0 && offsetof(StringContainer, count) == 0);
+#pragma GCC diagnostic pop
+
 // The start of a block that several containers share, with the count of those not yet destroyed.
 struct SharedBlock {
   int32_t live = 0;
@@ -99,13 +110,12 @@ ContainerRef::ContainerRef(ObjContainer* container) : container_(container) {
 ContainerRef::~ContainerRef() { DropCount(container_); }
 
 uint64_t Value::NumberBits(double number, bool isInteger) {
-  constexpr double kWholeEnd = 0x1p46;
-  if (isInteger && number == std::trunc(number) && std::fabs(number) < kWholeEnd &&
+  constexpr auto kMax = static_cast<double>(kMaxInteger);
+  if (isInteger && number == std::trunc(number) && std::fabs(number) <= kMax &&
       !(number == 0.0 && std::signbit(number))) {
     return Boxed(ObjType::Number,
                  static_cast<uint64_t>(static_cast<int64_t>(number)) & kPayloadMask);
   }
-  constexpr uint64_t kNegativeNaN = 0xFFF8ull << 48;
   const auto bits = std::bit_cast<uint64_t>(number);
   return (bits & kBoxMask) == kBoxMask ? kNegativeNaN : bits;
 }

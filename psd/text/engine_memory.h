@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "psd/text/engine_value.h"
@@ -38,11 +39,18 @@ struct ObjContainer {
 void DestroyContainer(ObjContainer* container) noexcept;
 
 // A value as a dictionary or an array holds it, in 8 bytes: a number or a flag in place, anything
-// else as a counted container. A real keeps its own bits. Any other value is a negative quiet NaN
-// with the next bit set as well, its type in the three bits below and its payload (an integer, a
-// flag or a container's address) in the 47 bits below those; a real NaN of that kind is kept as the
-// plain negative NaN. So an integer, which is written without decimals, is a whole number of at
-// most 46 bits and not minus zero; any other number is kept as a real.
+// else as a counted container. A real keeps its own bits. Any other value is boxed, a negative
+// quiet NaN with the box bit set as well:
+//
+//    63  62 ... 52  51     50   49 .. 47   46 ........... 0
+//   +---+---------+------+----+----------+----------------+
+//   | 1 | all 1s  | 1    | 1  | tag      | payload        |
+//   +---+---------+------+----+----------+----------------+
+//   sign exponent  quiet  box  its type   an integer, a flag or a container's address
+//
+// A real NaN that would look boxed is kept as the plain negative quiet NaN. An integer, which is
+// written without decimals, is kept as one when it is a whole number that the payload holds with
+// its sign in its top bit, and not minus zero; any other number is kept as a real.
 class Value {
  public:
   Value() noexcept { SetBits(Boxed(ObjType::Null, 0)); }
@@ -64,7 +72,7 @@ class Value {
     if (!IsBoxed()) return std::bit_cast<double>(Bits());
     if (Tag() != ObjType::Number) return 0.0;
     // The payload's top bit is the sign.
-    constexpr int kUnused = 64 - kTagShift;
+    constexpr int kUnused = 64 - kPayloadBits;
     return static_cast<double>(static_cast<int64_t>(Bits() << kUnused) >> kUnused);
   }
   bool IsInteger() const { return IsBoxed() && Tag() == ObjType::Number; }
@@ -74,13 +82,35 @@ class Value {
   void SetNumber(double number, bool isInteger);
   void SetFlag(bool flag);
 
-  // Every container lies below this address, as a value keeps it in the bits below the tag's.
-  static constexpr uint64_t kAddressEnd = uint64_t{1} << 47;
+  static constexpr int kPayloadBits = 47;
+  // Every container lies below this address, as a value keeps it in its payload.
+  static constexpr uint64_t kAddressEnd = uint64_t{1} << kPayloadBits;
+  // The integers kept as such lie between this and its negative.
+  static constexpr int64_t kMaxInteger = (int64_t{1} << (kPayloadBits - 1)) - 1;
 
  private:
-  static constexpr uint64_t kBoxMask = 0xFFFCull << 48;
-  static constexpr int kTagShift = 47;
   static constexpr uint64_t kPayloadMask = kAddressEnd - 1;
+  static constexpr int kTagShift = kPayloadBits;
+  static constexpr uint32_t kTagMask = 7;
+  // Of a tag: the value holds a container.
+  static constexpr uint32_t kContainerTag = 4;
+  // The bits above the tag, all set in a boxed value, and the same without the box bit.
+  static constexpr uint64_t kBoxMask = ~uint64_t{0} << (kTagShift + std::bit_width(kTagMask));
+  static constexpr uint64_t kNegativeNaN = kBoxMask << 1;
+
+  // Every type fits the tag, and the containers alone have its container bit.
+  static_assert([] {
+    for (const auto& [type, isContainer] : {std::pair{ObjType::Null, false},
+                                            {ObjType::Bool, false},
+                                            {ObjType::Number, false},
+                                            {ObjType::String, true},
+                                            {ObjType::Dict, true},
+                                            {ObjType::Array, true}}) {
+      const auto tag = static_cast<uint32_t>(type);
+      if (tag > kTagMask || ((tag & kContainerTag) != 0) != isContainer) return false;
+    }
+    return true;
+  }());
 
   static constexpr uint64_t Boxed(ObjType tag, uint64_t payload) {
     return kBoxMask | uint64_t{static_cast<uint32_t>(tag)} << kTagShift | payload;
@@ -89,8 +119,8 @@ class Value {
 
   bool IsBoxed() const { return (Bits() & kBoxMask) == kBoxMask; }
   // The type of a boxed value.
-  ObjType Tag() const { return static_cast<ObjType>(Bits() >> kTagShift & 7); }
-  bool HoldsContainer() const { return IsBoxed() && (Bits() >> kTagShift & 4) != 0; }
+  ObjType Tag() const { return static_cast<ObjType>(Bits() >> kTagShift & kTagMask); }
+  bool HoldsContainer() const { return IsBoxed() && (Bits() >> kTagShift & kContainerTag) != 0; }
 
   uint64_t Bits() const {
     uint64_t bits;
