@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "common/byte_order.h"
 #include "psd/text/engine_memory.h"
@@ -29,9 +31,17 @@ Obj Obj::ShallowCopy() const { return {ShallowCopyOf(Target()), kWhole}; }
 
 void Obj::ShallowCopies(std::span<const Obj> originals, std::span<Obj> copies) {
   originals = originals.first(std::min(originals.size(), copies.size()));
+  copies = copies.first(originals.size());
+  // A copy takes the place of what its handle held, which may be an original still to be copied.
+  const std::less<const Obj*> before;
+  if (!originals.empty() && before(originals.data(), copies.data() + copies.size()) &&
+      before(copies.data(), originals.data() + originals.size())) {
+    const std::vector<Obj> apart(originals.begin(), originals.end());
+    return ShallowCopies(apart, copies);
+  }
   uint64_t size = 0;
   for (const Obj& original : originals) size += ShallowCopySize(original.Target());
-  for (Obj& copy : copies.first(originals.size())) copy.Release();
+  for (Obj& copy : copies) copy.Release();
   if (size == 0) return;
   SharedRoom room(size);
   for (size_t i = 0; i < originals.size(); ++i) {

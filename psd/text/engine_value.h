@@ -69,9 +69,9 @@ class Obj {
   // whose dictionaries, arrays and strings are shared with this one. Null for anything else.
   Obj ShallowCopy() const;
 
-  // Shallow copies of `originals` into as many `copies`, which must lie apart from them, made in
-  // one block of memory that goes with the last of them. That costs less than a block each, where
-  // they come and go together.
+  // Shallow copies of `originals` into as many `copies`, made in one block of memory that goes
+  // with the last of them. That costs less than a block each, where they come and go together.
+  // The copies may take the places of originals.
   static void ShallowCopies(std::span<const Obj> originals, std::span<Obj> copies);
 
   // The elements of an array or the members of a dictionary.

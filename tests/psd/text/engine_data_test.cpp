@@ -188,6 +188,29 @@ TEST(EngineValue, CopiesMadeTogetherLiveOnWithoutTheOthers) {
   EXPECT_TRUE(none[0].IsNull());
 }
 
+TEST(EngineValue, CopiesMadeTogetherMayTakeThePlacesOfTheirOriginals) {
+  const Obj dict = Parsed("<< /A 1 /B 2 /C 3 /D 4 >>");
+  const Obj array = Parsed("<< /A [ 1 ] >>").GetMember("A");
+  // The dictionary's copy is larger than the array.
+  const struct {
+    const char* what;
+    size_t originals, copies;
+  } cases[] = {{"one further on", 0, 1}, {"one before", 1, 0}, {"in place", 0, 0}};
+  for (const auto& c : cases) {
+    Obj handles[3];
+    handles[c.originals] = dict;
+    handles[c.originals + 1] = array;
+    const std::span<Obj> all(handles);
+    Obj::ShallowCopies(all.subspan(c.originals, 2), all.subspan(c.copies, 2));
+    handles[c.copies].GetMember("A").SetInteger(5);
+    handles[c.copies + 1].GetElement(0).SetInteger(6);
+    EXPECT_EQ(WithoutLayout(Written(handles[c.copies])), "<</A 5 /B 2 /C 3 /D 4 >>") << c.what;
+    EXPECT_EQ(Written(handles[c.copies + 1]), "[ 6 ]") << c.what;
+  }
+  EXPECT_EQ(WithoutLayout(Written(dict)), "<</A 1 /B 2 /C 3 /D 4 >>");
+  EXPECT_EQ(Written(array), "[ 1 ]");
+}
+
 TEST(EngineValue, WhatIsNotThereIsNull) {
   Obj root = Parsed("<< /Array [ 1 ] /Number 1 /Empty () >>");
   for (const Obj& value :
