@@ -5,9 +5,11 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "common/byte_reader.h"
 #include "psd/text/engine_reader.h"
+#include "psd/text/engine_value.h"
 
 // The heap of this test counts what it holds as the product's 32-bit heap would: each block with
 // 8 bytes of its own, rounded to 8.
@@ -16,6 +18,7 @@ namespace {
 constexpr size_t kHeader = 16;  // Where the size is kept, before the block handed out.
 bool counting = false;
 int64_t held = 0;
+size_t taken = 0;  // Blocks.
 
 int64_t Cost(size_t size) { return static_cast<int64_t>((size + 15) / 8 * 8); }
 
@@ -25,7 +28,10 @@ int64_t Cost(size_t size) { return static_cast<int64_t>((size + 15) / 8 * 8); }
   if (!block) return nullptr;
   std::memcpy(block, &size, sizeof size);
   block[sizeof size] = counting;
-  if (counting) held += Cost(size);
+  if (counting) {
+    held += Cost(size);
+    ++taken;
+  }
   return block + kHeader;
 }
 
@@ -64,6 +70,51 @@ std::string Repeated(size_t count, const std::function<std::string(size_t)>& ite
   std::string text;
   for (size_t i = 0; i < count; ++i) text += item(i);
   return text;
+}
+
+AdobeDictProcessor Parsed(std::string_view text) {
+  AdobeDictProcessor reader;
+  EXPECT_TRUE(reader.SetInput(AsBytes(text)));
+  EXPECT_TRUE(reader.Parse()) << text;
+  return reader;
+}
+
+size_t BlocksTakenBy(const std::function<void()>& make) {
+  taken = 0;
+  counting = true;
+  make();
+  counting = false;
+  return taken;
+}
+
+TEST(EngineValue, ShallowCopiesKeepTheirValuesInTheirOwnBlock) {
+  const Obj original = Parsed("<< /A 1 /B [ 1 2 3 ] /C (ab) >>").Root();
+  const Obj originals[] = {original, original.GetMember("B"), original.GetMember("C")};
+  Obj copy;
+  Obj copies[std::size(originals)];
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"one copy", [&] { copy = original.ShallowCopy(); }},
+      {"copies made together", [&] { Obj::ShallowCopies(originals, copies); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BlocksTakenBy(c.make), 1u) << c.what;
+  EXPECT_EQ(copy.Count(), 3u);
+  EXPECT_EQ(copies[1].Count(), 3u);
+}
+
+// The values of an array lie in one block of 8 bytes each, to which a 32-bit heap adds 8 bytes
+// of its own before it rounds it to 8. That is reckoned alike on every host.
+TEST(EngineReader, ChargesTheBlockOfAnArraysElements) {
+  const struct {
+    std::string elements;
+    uint64_t charge;
+  } cases[] = {{"1", 16}, {"1 2", 24}, {"1 2 3 4 5", 48}};
+  const uint64_t empty = Parsed("<< /A [ ] >>").TreeCost();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parsed("<< /A [ " + c.elements + " ] >>").TreeCost() - empty, c.charge) << c.elements;
+  }
 }
 
 TEST(EngineReader, ChargesWhatEachKindOfValueTakesOnA32BitHost) {
