@@ -240,7 +240,8 @@ inline ValueSlots* SlotsOf(ObjContainer* container) {
   return nullptr;
 }
 
-// A container of its own equal to `original`, whose containers are copies too.
+// A container of its own equal to `original`, whose containers are copies too. Throws
+// std::bad_alloc.
 ContainerRef DeepCopyOf(const ObjContainer& original);
 
 // What the shallow copy of a dictionary or an array takes: a container of the same kind whose
@@ -248,13 +249,15 @@ ContainerRef DeepCopyOf(const ObjContainer& original);
 uint64_t ShallowCopySize(const ObjContainer* original);
 
 // The shallow copy of a dictionary or an array in a block of its own; null for anything else.
+// Throws std::bad_alloc.
 ContainerRef ShallowCopyOf(const ObjContainer* original);
 
 // One block in which shallow copies are made together. It goes with the last of them, or with
 // this when that lives longer.
 class SharedRoom {
  public:
-  // Room for copies that take `size` bytes, the sum of their ShallowCopySize.
+  // Room for copies that take `size` bytes, the sum of their ShallowCopySize. Throws
+  // std::bad_alloc.
   explicit SharedRoom(uint64_t size);
   SharedRoom(const SharedRoom&) = delete;
   SharedRoom& operator=(const SharedRoom&) = delete;
