@@ -287,19 +287,10 @@ StringContainer* StringContainer::New() {
 }
 
 ContainerRef DeepCopyOf(const ObjContainer& original) {
-  if (original.type == ObjType::Dict) {
-    const auto& dict = static_cast<const DictContainer&>(original);
-    ContainerRef copy(DictContainer::New(dict.values.size()));
-    auto& target = static_cast<DictContainer&>(*copy.get());
-    target.keys = dict.keys;
-    for (const Value& value : dict.values) target.values.push_back(DeepCopyOf(value));
-    return copy;
-  }
-  if (original.type == ObjType::Array) {
-    const auto& array = static_cast<const ArrayContainer&>(original);
-    ContainerRef copy(ArrayContainer::New(array.elements.size()));
-    auto& target = static_cast<ArrayContainer&>(*copy.get());
-    for (const Value& value : array.elements) target.elements.push_back(DeepCopyOf(value));
+  // A dictionary or an array is copied shallowly, with its keys and room for its values, and then
+  // each container that it shares is replaced by a copy of its own.
+  if (ContainerRef copy = ShallowCopyOf(&original)) {
+    for (Value& value : *SlotsOf(copy.get())) value = DeepCopyOf(value);
     return copy;
   }
   ContainerRef copy(StringContainer::New());
