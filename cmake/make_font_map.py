@@ -11,7 +11,9 @@ import zipfile
 
 MEMBER = "psf1.txt.bin"
 BOLD_WEIGHT = 700
-ROW = re.compile(r"(\S(?:[^\t]*\S)?)\t([!-~]+)\t([1-9][0-9][0-9]|1000)\t([ni])")
+# A PostScript name is printable ASCII; a few that machines report hold a blank ("Microsoft
+# Himalaya"), never at either end.
+ROW = re.compile(r"(\S(?:[^\t]*\S)?)\t([!-~](?:[ -~]*[!-~])?)\t([1-9][0-9][0-9]|1000)\t([ni])")
 
 
 def read_faces(path):
