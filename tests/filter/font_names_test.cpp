@@ -54,7 +54,7 @@ const Names kFreeFaces[] = {
     {u"QuattrocentoSans-Regular", {u"Quattrocento Sans"}},
     {u"Foldit-Medium", {u"Foldit Medium"}},
     {u"Exo2-ExtraLight", {u"Exo 2 ExtraLight"}},
-    {u"PTSerifCaption-Italic", {u"PT Serif Caption", false, true}},
+    {u"DMSans-SemiBoldItalic", {u"DM Sans SemiBold", false, true}},
     {u"EncodeSans-Black", {u"Encode Sans Black"}},
     {u"Alata-Regular", {u"Alata"}},
     {u"GothicA1-Medium", {u"Gothic A1 Medium"}},
@@ -92,10 +92,20 @@ const Names kFreeFaces[] = {
     {u"FlowRounded-Regular", {u"Flow Rounded"}},
 };
 
-// Faces that Windows, Office, macOS and design software install, mostly of weights and widths that
-// are families of their own, whose names a guess would change.
+// Faces that Windows, Office, macOS and design software install, named as those machines name
+// them: mostly of weights and widths that are families of their own, whose names a guess would
+// change.
 const Names kSystemFaces[] = {
-    {u"Corbel-LightItalic", {u"Corbel Light", false, true}},
+    {u"CorbelLight", {u"Corbel Light"}},
+    {u"CorbelLight-Italic", {u"Corbel Light", false, true}},
+    {u"CalisMTBol", {u"Calisto MT", true, false}},
+    {u"Dubai-Regular", {u"Dubai"}},
+    {u"Dubai-Medium", {u"Dubai Medium"}},
+    {u"MalgunGothic-Semilight", {u"Malgun Gothic Semilight"}},
+    {u"NirmalaText-Semilight", {u"Nirmala Text Semilight"}},
+    {u"Microsoft Himalaya", {u"Microsoft Himalaya"}},
+    {u"Ming-Lt-HKSCS-ExtB", {u"MingLiU_HKSCS-ExtB"}},
+    {u"Marlett", {u"Marlett"}},
     {u"DengXian-Bold", {u"DengXian", true, false}},
     {u"DengXian-Light", {u"DengXian Light"}},
     {u"YuGothicUI-Semibold", {u"Yu Gothic UI Semibold"}},
@@ -154,6 +164,30 @@ const Names kSystemFaces[] = {
     {u"SourceHanSansK-Normal", {u"Source Han Sans K Normal"}},
     {u"SourceHanSansJP-Heavy", {u"Source Han Sans JP Heavy"}},
     {u"SourceHanSansCN-ExtraLight", {u"Source Han Sans CN ExtraLight"}},
+    {u"Skia-Regular_Light-Condensed", {u"Skia Light Condensed"}},
+    {u"STSongti-SC-Black", {u"Songti SC Black"}},
+    {u"STHeitiTC-Medium", {u"Heiti TC Medium"}},
+    {u"SukhumvitSet-Text", {u"Sukhumvit Set"}},
+    {u"SignPainter-HouseScriptSemibold", {u"SignPainter HouseScript Semibold"}},
+    {u"ITFDevanagari-Demi", {u"ITF Devanagari Demi"}},
+    {u"KohinoorTelugu-Semibold", {u"Kohinoor Telugu Semibold"}},
+    {u"PTSans-NarrowBold", {u"PT Sans Narrow", true, false}},
+    {u"PTSerif-CaptionItalic", {u"PT Serif Caption", false, true}},
+    {u"NewPeninimMT-BoldInclined", {u"New Peninim MT", true, true}},
+    {u"IowanOldStyle-BlackItalic", {u"Iowan Old Style Black", false, true}},
+    {u"AppleSDGothicNeo-Heavy", {u"Apple SD Gothic Neo Heavy"}},
+    {u"AppleBraille-Pinpoint8Dot", {u"Apple Braille Pinpoint 8 Dot"}},
+    {u"Phosphate-Inline", {u"Phosphate Inline"}},
+    {u"Handwriting-Dakota", {u"Handwriting - Dakota"}},
+    {u"NotoNastaliqUrdu", {u"Noto Nastaliq Urdu"}},
+    {u"CourierStd-Oblique", {u"Courier Std", false, true}},
+    {u"CourierStd-BoldOblique", {u"Courier Std", true, true}},
+    {u"AdobeThai-Regular", {u"Adobe Thai"}},
+    {u"AdobeGurmukhi-Regular", {u"Adobe Gurmukhi"}},
+    {u"KozGoPr6N-Bold", {u"Kozuka Gothic Pr6N B"}},
+    {u"MinionVariableConcept-Roman", {u"Minion Variable Concept"}},
+    {u"AdobeFanHeitiStd-Bold", {u"Adobe Fan Heiti Std B"}},
+    {u"TrajanColor-Concept", {u"Trajan Color Concept"}},
 };
 
 // "Barlow SemiBold, italic".
