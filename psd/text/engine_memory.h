@@ -94,9 +94,25 @@ class Value {
   static constexpr uint32_t kTagMask = 7;
   // Of a tag: the value holds a container.
   static constexpr uint32_t kContainerTag = 4;
+  static constexpr int kBoxBit = kTagShift + std::bit_width(kTagMask);
   // The bits above the tag, all set in a boxed value, and the same without the box bit.
-  static constexpr uint64_t kBoxMask = ~uint64_t{0} << (kTagShift + std::bit_width(kTagMask));
+  static constexpr uint64_t kBoxMask = ~uint64_t{0} << kBoxBit;
   static constexpr uint64_t kNegativeNaN = kBoxMask << 1;
+
+  // The top bit of a double's fraction, and the bits of the plain negative quiet NaN: the sign,
+  // the exponent and that bit.
+  static constexpr int kQuietBit = 51;
+  static constexpr uint64_t kPlainNegativeNaN = ~uint64_t{0} << kQuietBit;
+  // An x86-64 host gives a program addresses below 2^47, and a 32-bit host below 2^32.
+  static constexpr int kHostAddressBits = 47;
+
+  // The bits lie as drawn above at this width of the payload alone: a narrower one would miss
+  // addresses of a 64-bit host, and a wider one would reach the quiet bit.
+  static_assert(kPayloadBits >= kHostAddressBits,
+                "The payload holds every address of an x86-64 host, and so of a 32-bit one.");
+  static_assert(kBoxBit < kQuietBit, "The tag and the box bit lie below the quiet bit.");
+  static_assert(kNegativeNaN == kPlainNegativeNaN,
+                "A NaN that would look boxed is kept as the plain negative quiet NaN.");
 
   // Every type fits the tag, and the containers alone have its container bit.
   static_assert([] {
