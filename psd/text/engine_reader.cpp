@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/byte_reader.h"
+#include "psd/text/engine_memory.h"
 #include "psd/text/engine_tokenizer.h"
 
 namespace stratify {
@@ -52,6 +55,20 @@ bool SameKeys(const DictKeys& a, const DictKeys& b) {
 }
 
 }  // namespace
+
+// A dictionary or an array being filled. A dictionary takes its members once it is closed, so that
+// a large one is put in order once.
+struct AdobeDictProcessor::Level {
+  Obj value;
+  std::vector<std::pair<std::string, Value>> members;
+  uint64_t keyCost = 0;  // Charged for the members' keys.
+};
+
+// Here, where a Level is complete, so that the reader's header needs no memory layer.
+AdobeDictProcessor::AdobeDictProcessor(uint64_t maxTreeCost) : maxTreeCost_(maxTreeCost) {}
+AdobeDictProcessor::AdobeDictProcessor(AdobeDictProcessor&&) = default;
+AdobeDictProcessor& AdobeDictProcessor::operator=(AdobeDictProcessor&&) = default;
+AdobeDictProcessor::~AdobeDictProcessor() = default;
 
 bool AdobeDictProcessor::SetInput(std::span<const uint8_t> input) {
   input_ = input;
@@ -222,7 +239,7 @@ void AdobeDictProcessor::Close() {
 }
 
 // The slots of a new table are in key order, so tables of the same keys are the same.
-std::shared_ptr<const DictKeys> AdobeDictProcessor::SharedKeys(DictKeys keys, bool& isNew) {
+AdobeDictProcessor::KeyTable AdobeDictProcessor::SharedKeys(DictKeys keys, bool& isNew) {
   const size_t hash = HashOf(keys);
   for (auto [table, end] = keyTables_.equal_range(hash); table != end; ++table) {
     if (SameKeys(*table->second, keys)) {

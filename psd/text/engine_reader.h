@@ -6,14 +6,13 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "psd/text/engine_memory.h"
 #include "psd/text/engine_value.h"
 
 namespace stratify {
 
+struct DictKey;
 struct EngineDataToken;
 class EngineDataTokenizer;
 
@@ -28,7 +27,10 @@ class AdobeDictProcessor {
   // host's room to its document, and is some ten times what the longest real texts need.
   static constexpr uint64_t kMaxTreeCost = uint64_t{64} << 20;
 
-  explicit AdobeDictProcessor(uint64_t maxTreeCost = kMaxTreeCost) : maxTreeCost_(maxTreeCost) {}
+  explicit AdobeDictProcessor(uint64_t maxTreeCost = kMaxTreeCost);
+  AdobeDictProcessor(AdobeDictProcessor&&);
+  AdobeDictProcessor& operator=(AdobeDictProcessor&&);
+  ~AdobeDictProcessor();
 
   // The bytes must live until Parse returns. False when there are none.
   bool SetInput(std::span<const uint8_t> input);
@@ -45,13 +47,8 @@ class AdobeDictProcessor {
   uint64_t TreeCost() const { return treeCost_; }
 
  private:
-  // A dictionary or an array being filled. A dictionary takes its members once it is closed, so
-  // that a large one is put in order once.
-  struct Level {
-    Obj value;
-    std::vector<std::pair<std::string, Value>> members;
-    uint64_t keyCost = 0;  // Charged for the members' keys.
-  };
+  struct Level;
+  using KeyTable = std::shared_ptr<const std::vector<DictKey>>;
 
   bool ReadTokens(EngineDataTokenizer& tokenizer);
   void OnToken(const EngineDataToken& token);
@@ -60,7 +57,7 @@ class AdobeDictProcessor {
   void Open(ObjType type);
   void Add(Value value);
   void Close();
-  std::shared_ptr<const DictKeys> SharedKeys(DictKeys keys, bool& isNew);
+  KeyTable SharedKeys(std::vector<DictKey> keys, bool& isNew);
   std::string TakeKey();
 
   std::span<const uint8_t> input_;
@@ -68,7 +65,7 @@ class AdobeDictProcessor {
   std::vector<Level> stack_;  // What is being filled, innermost last.
   // The key tables of the dictionaries read, by a hash of their keys; dictionaries of the same keys
   // share one.
-  std::unordered_multimap<size_t, std::shared_ptr<const DictKeys>> keyTables_;
+  std::unordered_multimap<size_t, KeyTable> keyTables_;
   ptrdiff_t depth_ = 0;  // Open brackets, those that opened no value included.
   std::string key_;      // Waits for its value.
   bool slashSeen_ = false;
