@@ -1,6 +1,19 @@
 #pragma once
 
 // How a tree of values lies in memory. Only the value model, the reader and the writer look here.
+//
+// The values of a dictionary or an array lie in one of three ways:
+//  - right behind their container, in its own block, while they fit the room it was made with;
+//  - in a block of their own once they grow beyond that room, which then stays unused;
+//  - right behind a shallow copy made with others in one block (SharedRoom), in room for as many
+//    as its original had, and as above once they grow. The block starts with a header that counts
+//    the copies alive, and the room as one more, so that the last of them to go frees it. Each
+//    copy lies a whole number of kPlaceUnit behind that start, and its `place` says how many.
+// A string lies in a block of its own.
+//
+// A value takes 8 bytes on every host, as the reader charges each value 8 bytes of a 32-bit host's
+// heap: the bound it keeps a tree within, AdobeDictProcessor::kMaxTreeCost, holds only while a
+// value takes no more.
 
 #include <bit>
 #include <cstddef>
