@@ -19,8 +19,9 @@ namespace {
 constexpr uint64_t Block(uint64_t size) { return (size + 15) / 8 * 8; }
 constexpr uint64_t kBlockOverhead = 8;
 
-constexpr uint64_t kValueSize = 8;  // A number or flag, or the count of a container.
-constexpr uint64_t kKeySize = 28;   // A key and its slot.
+constexpr uint64_t kValueSize = 8;  // A number or a flag in place, or a container's address.
+static_assert(sizeof(Value) == kValueSize, "A value takes what it is charged.");
+constexpr uint64_t kKeySize = 28;  // A key and its slot.
 constexpr uint64_t kDictSize = Block(28);
 constexpr uint64_t kArraySize = Block(20);
 constexpr uint64_t kStringSize = Block(32);
