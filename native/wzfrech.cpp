@@ -9,24 +9,6 @@ namespace {
 
 constexpr const char* kSource = "wzfrech";
 
-// The header says nothing that the reader needs, but all of it has to be there.
-bool CheckFileHeader(BastionFileRecord& record) {
-  uint8_t fileType[3];
-  uint32_t value = 0;
-  char text[100];
-  return record.ReadBuffer(fileType) && record.ReadUInt32(value) && record.ReadUInt32(value) &&
-         record.ReadUInt32(value) && record.ReadASCII(text) && record.ReadASCII(text) &&
-         record.ReadASCII(text);
-}
-
-bool ReadTagList(BastionFileRecord& record, CTarnFile& file, bool (CTarnFile::*add)(uint32_t)) {
-  while (!record.AtEnd()) {
-    uint32_t tag = 0;
-    if (!record.ReadUInt32(tag) || !(file.*add)(tag)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CTarnFileRecordHandler::IsTagInList(uint32_t tag) {
@@ -45,37 +27,6 @@ bool BastionRecordHandler::BeginImport(CTarnFile& file) {
 
 bool BastionRecordHandler::SetCompression(bool on) {
   return file_ ? file_->SetCompression(on) : FailCheck({kSource, __LINE__});
-}
-
-void StandardDefaultRecordHandler::SetRecordCallback(void* context, RecordCallback callback) {
-  context_ = context;
-  callback_ = callback;
-}
-
-bool StandardDefaultRecordHandler::HandleRecord(BastionFileRecord& record) {
-  return !callback_ || callback_(context_, record) >= 0;
-}
-
-std::span<const NativeTag> GeneralRecordHandler::GetTagList() const {
-  static constexpr NativeTag kTags[] = {TagEndOfFile, TagFileHeader, TagAtomicTags,
-                                        TagEssentialTags};
-  return kTags;
-}
-
-bool GeneralRecordHandler::HandleRecord(BastionFileRecord& record) {
-  if (!file_) return FailCheck({kSource, __LINE__});
-  switch (record.GetTag()) {
-    case TagFileHeader:
-      return CheckFileHeader(record);
-    case TagEndOfFile:
-      return file_->SetEndOfFile();
-    case TagAtomicTags:
-      return ReadTagList(record, *file_, &CTarnFile::AddAtomicTag);
-    case TagEssentialTags:
-      return ReadTagList(record, *file_, &CTarnFile::AddEssentialTag);
-    default:
-      return false;
-  }
 }
 
 bool StripSubTreeRecordHandler::IsTagInList(uint32_t tag) {
