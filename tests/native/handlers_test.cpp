@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string>
+
+#include "native/error_state.h"
 #include "native/ole_stream.h"
+#include "native/rechcomp.h"
 #include "native/wzfile.h"
 #include "tests/native/reading.h"
 
@@ -8,6 +13,7 @@ namespace stratify {
 namespace {
 
 using testing::ElementsAre;
+using testing::StartsWith;
 
 // A record file that has been opened on `records`.
 struct OpenRecordFile : CTarnFile {
@@ -48,6 +54,45 @@ TEST(Handlers, WhenRemovedLeaveTheRecordsSkipped) {
   EXPECT_TRUE(file.ReadNextRecord());
   EXPECT_EQ(file.GetPosition(), 24);
   EXPECT_TRUE(file.reading.records.empty());
+}
+
+TEST(TagMap, FindsTheLastHandlerGivenToEachTag) {
+  GeneralRecordHandler general;
+  CompressionRecordHandler compression;
+  StandardDefaultRecordHandler other;
+  CTarnFileMapTagToHandler map;
+  EXPECT_EQ(map.Lookup(2), nullptr);
+
+  // 2 and 67 share a bucket in a table of 65.
+  ASSERT_TRUE(map.Add(2, &general) && map.Add(67, &other) && map.Add(30, &other));
+  ASSERT_TRUE(map.Add(30, &compression) && map.Add(2, nullptr));
+  const struct {
+    uint32_t tag;
+    CTarnFileRecordHandler* handler;
+  } cases[] = {{2, &general}, {67, &other}, {30, &compression}, {132, nullptr}, {3, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(map.Lookup(c.tag), c.handler) << c.tag;
+}
+
+TEST(Handlers, NameTheSourceOfAFailedCheck) {
+  BastionFileRecord record(TagEndOfFile, 0);
+  GeneralRecordHandler general;  // Never given a file.
+  CompressionRecordHandler compression;
+  StripSubTreeRecordHandler strip;
+  CTarnFile file;
+  const struct {
+    const char* source;
+    std::function<bool()> check;
+  } cases[] = {
+      {"wzfile", [&] { return general.HandleRecord(record); }},
+      {"wzfrech", [&] { return strip.HandleStreamedRecord(file, TagEndOfFile, 0, 1); }},
+      {"wzfrech", [&] { return strip.SetCompression(true); }},
+      {"rechcomp", [&] { return compression.HandleRecord(record); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.check());
+    EXPECT_THAT(nativeErrorState.text,
+                StartsWith("Internal check failed in " + std::string(c.source) + ", line "));
+  }
 }
 
 }  // namespace
