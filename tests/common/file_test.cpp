@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "common/byte_reader.h"
 #include "common/file_disk.h"
 #include "common/file_memory.h"
@@ -7,6 +9,18 @@
 
 namespace stratify {
 namespace {
+
+// The bare code that `work` throws, which is no CBException.
+template <typename Work>
+std::optional<BErrorCode> BareCodeThrownBy(Work&& work) {
+  try {
+    work();
+  } catch (BErrorCode code) {
+    return code;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
 
 TEST(vcFile, WritesAndReadsNumbersInEitherOrder) {
   CFileMemory file(OpenMode::ReadWrite);
@@ -66,10 +80,12 @@ TEST(CFileMemory, RefusesBadSeeksAndLeavesNoStrayBytesInAGap) {
 TEST(CFileMemory, StaysInsideAnAttachedBuffer) {
   Bytes data(2);
   CFileMemory file;
-  EXPECT_THROW(file.Attach(data.data(), 0), BErrorCode);
+  EXPECT_EQ(BareCodeThrownBy([&] { file.Attach(data.data(), 0); }), ErrInvalidParameter);
+  EXPECT_EQ(BareCodeThrownBy([&] { file.Attach(static_cast<uint8_t*>(nullptr), 2); }),
+            ErrInvalidParameter);
   file.Attach(data.data(), data.size());
   file.Open(OpenMode::ReadWrite);
-  EXPECT_THROW(file.Attach(data.data(), 1), BErrorCode);
+  EXPECT_EQ(BareCodeThrownBy([&] { file.Attach(data.data(), 1); }), ErrInvalidState);
   file.WriteInt16(0x0102, kBigEndian);
   EXPECT_EQ(ErrorCodeOf([&] { file.WriteByte(3); }), ErrOutOfMemory);
   EXPECT_EQ(data, Hex("01 02"));
