@@ -36,6 +36,7 @@ using testing::NotNull;
 
 void HostHandler(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {}
 
+// The handlers in force at each call back from the filter, in turn.
 std::vector<_invalid_parameter_handler> handlersSeen;
 
 void NoteHandler() { handlersSeen.push_back(_get_invalid_parameter_handler()); }
@@ -122,6 +123,8 @@ class InvalidParameterHandler : public testing::Test {
     bool callsBack = true;  // Into a stream, the dialog or a file of the test.
   };
 
+  // Each call answers its result, with a handler of the filter's in force whenever it calls back,
+  // and the host's once it has returned.
   void Expect(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
