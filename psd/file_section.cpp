@@ -40,19 +40,6 @@ bool FileSection::StartsWith(std::string_view key) const {
   return AsText(Peek(static_cast<uint32_t>(key.size()))) == key;
 }
 
-bool FileSection::SkipPast(std::string_view key) {
-  for (FileSection rest = *this; rest.remaining_ >= key.size();) {
-    const std::vector piece = rest.Peek(kReadBufferSize);
-    if (const size_t place = AsText(piece).find(key); place != key.npos) {
-      rest.Skip(place + key.size());
-      *this = rest;
-      return true;
-    }
-    rest.Skip(piece.size() - (key.size() - 1));  // The key may lie across two pieces.
-  }
-  return false;
-}
-
 std::vector<uint8_t> FileSection::Peek(uint32_t count) const {
   count = std::min(count, remaining_);
   std::vector<uint8_t> bytes(count);

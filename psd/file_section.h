@@ -33,9 +33,6 @@ class FileSection {
 
   bool StartsWith(std::string_view key) const;
 
-  // Moves behind the first place where `key` stands. False, without moving, when there is none.
-  bool SkipPast(std::string_view key);
-
  private:
   // The next `count` bytes, or as many as are left, without moving on.
   std::vector<uint8_t> Peek(uint32_t count) const;

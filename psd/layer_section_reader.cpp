@@ -14,21 +14,64 @@ namespace {
 
 constexpr std::string_view kLayersKey = "Layr";
 constexpr std::string_view kLayers16Key = "Lr16";
-
-// Moves to the layer information, which may stand in a block further on.
-void FindLayerInfo(FileSection& section, uint16_t depth) {
-  if (depth == 16) {
-    section.SkipPast(kLayers16Key);
-  } else if (section.StartsWith(kBlockSignature) && !section.SkipPast(kLayersKey)) {
-    throw CBException(ErrInvalidPsd);
-  }
-}
+constexpr std::string_view kWideBlockSignature = "8B64";
+constexpr uint32_t kKeySize = 4;
+constexpr uint32_t kBlockHeaderSize = 12;
+constexpr int kMaxBlockFiller = 3;
+constexpr std::string_view kFiller("\0", 1);
 
 // Nothing when the layer information is empty. Its length is not relied on further: the end of the
 // section is the limit. The sign of the count is about the composite image.
 std::optional<size_t> ReadLayerCount(FileSection& section) {
   if (section.U32() == 0) return std::nullopt;
   return std::abs(static_cast<int16_t>(section.U16()));
+}
+
+// Moves to the length of the first block of additional information with `key`, which is the
+// length of its data. False when the blocks end, or stop making sense, before there is one.
+bool FindBlock(FileSection& blocks, std::string_view key) {
+  for (;;) {
+    // Writers fill a block up to four bytes, without counting that in its length.
+    for (int i = 0; i < kMaxBlockFiller && blocks.StartsWith(kFiller); ++i) blocks.Skip(1);
+    if (blocks.Remaining() < kBlockHeaderSize) return false;
+    if (!blocks.StartsWith(kBlockSignature) && !blocks.StartsWith(kWideBlockSignature)) {
+      return false;
+    }
+    blocks.Skip(kKeySize);
+    const bool found = blocks.StartsWith(key);
+    blocks.Skip(kKeySize);
+    if (found) return true;
+    const uint32_t length = blocks.U32();
+    if (length > blocks.Remaining()) return false;
+    blocks.Skip(length);
+  }
+}
+
+// Moves past the section's own layer information and the global layer mask information, to the
+// blocks that follow them. False when they run past the section.
+bool SkipToSectionBlocks(FileSection& section) {
+  for (int part = 0; part < 2; ++part) {
+    if (section.Remaining() < sizeof(uint32_t)) return false;
+    const uint32_t length = section.U32();
+    if (length > section.Remaining()) return false;
+    section.Skip(length);
+  }
+  return true;
+}
+
+// Moves to the length of the layer information. Of a 16-bit document it may stand in a block after
+// the section's own, which is then empty; and a few writers begin the section with blocks.
+void FindLayerInfo(FileSection& section, uint16_t depth) {
+  const std::string_view key = depth == 16 ? kLayers16Key : kLayersKey;
+  if (section.StartsWith(kBlockSignature)) {
+    if (!FindBlock(section, key)) throw CBException(ErrInvalidPsd);
+    return;
+  }
+  if (depth != 16) return;
+  FileSection own = section;
+  if (ReadLayerCount(own).value_or(0) > 0) return;
+  FileSection blocks = section;
+  if (SkipToSectionBlocks(blocks) && FindBlock(blocks, key)) section = blocks;
 }
 
 std::vector<WorkingLayer> ReadWorkingLayers(FileSection& section, uint16_t depth,

@@ -151,23 +151,68 @@ TEST(LayerReader, FoldsGroupsNestedDeeperThanSixLevels) {
 TEST(LayerReader, FindsTheLayerInformation) {
   const Bytes one = PsdBuilder().Layer(LayerBuilder()).LayerInfo();
   const Bytes two = PsdBuilder().Layer(LayerBuilder()).Layer(LayerBuilder()).LayerInfo();
+  const Bytes noLayers = LengthBlock({});
+  const Bytes lr16 = BytesOf("8BIMLr16");
   const struct {
     const char* what;
     uint16_t depth;
     Bytes section;
-    size_t layers;
+    size_t layers;  // 0: the composite image alone.
+    BErrorCode error = ErrNone;
   } cases[] = {
       {"negative count", 8, LengthBlock(Hex("FFFE") + Bytes(two.begin() + 6, two.end())), 2},
       {"in a block", 8, BytesOf("8BIMLayr") + two, 2},
       {"16 bits, in place", 16, two, 2},
-      {"16 bits, in a block", 16, one + Bytes(4) + BytesOf("8BIMLr16") + two, 2},
-      {"key across two reads", 16, Bytes(kReadBufferSize - 7) + BytesOf("8BIMLr16") + two, 2},
-      {"an empty block denies the layers", 16, two + BytesOf("8BIMLr16") + Bytes(4), 0},
+      {"16 bits, in place before a block", 16, two + noLayers + lr16 + one, 2},
+      {"16 bits, in a block", 16, noLayers + noLayers + lr16 + two, 2},
+      {"16 bits, behind mask information and other blocks", 16,
+       noLayers + LengthBlock(Bytes(18)) + BytesOf("8BIMPatt") + LengthBlock(Bytes(5)) + Bytes(3) +
+           BytesOf("8B64Anno") + noLayers + lr16 + two,
+       2},
+      {"16 bits, an empty block", 16, noLayers + noLayers + lr16 + noLayers, 0},
+      {"16 bits, in the data of a block", 16,
+       noLayers + noLayers + BytesOf("8BIMPatt") + LengthBlock(lr16 + two), 0},
+      {"16 bits, behind a block that runs past the section", 16,
+       noLayers + noLayers + BytesOf("8BIMPatt") + Hex("7FFFFFFF") + lr16 + two, 0},
+      {"16 bits, in a block at the start", 16, lr16 + two, 2},
+      {"16 bits, blocks without layers", 16, BytesOf("8BIMPatt") + noLayers, 0, ErrInvalidPsd},
   };
   for (const auto& c : cases) {
     const ReadOutcome read = ReadPsd(PsdBuilder().Depth(c.depth).LayerSection(c.section));
-    EXPECT_EQ(read.error, c.layers ? ErrNone : ErrInvalidPsd) << c.what;
-    EXPECT_EQ(read.layers.size(), c.layers) << c.what;
+    EXPECT_EQ(read.error, c.error) << c.what;
+    if (c.error != ErrNone) continue;
+    const bool composite = read.layers.size() == 1 && read.layers[0].kind == LayerKind::Background;
+    EXPECT_EQ(composite ? 0 : read.layers.size(), c.layers) << c.what;
+  }
+}
+
+// Other writers put the layers of a 16-bit file into the section's own layer information.
+TEST(LayerReader, TakesTheKeyOfA16BitLayerBlockOnlyWhereABlockStands) {
+  const struct {
+    const char* what;
+    std::string_view name;
+    Bytes samples;
+    Bytes pixels;
+  } cases[] = {
+      {"in a name", "Lr16 copy", Hex("0102 0304"), Hex("0103")},
+      {"in the samples", "photo", Hex("4C72 3136"), Hex("4C31")},
+  };
+  for (const auto& c : cases) {
+    const LayerBuilder layer = LayerBuilder(c.name).At({0, 0, 2, 1});
+    const ReadOutcome read = ReadPsd(
+        PsdBuilder()
+            .Mode(ColourMode::Greyscale)
+            .Depth(16)
+            .Size(2, 1)
+            .Layer(LayerBuilder(layer).Channel(0, RawData({c.samples})))
+            .Layer(LayerBuilder("top").At({0, 0, 1, 1}).Channel(0, RawData({Hex("0900")}))));
+    EXPECT_EQ(read.error, ErrNone) << c.what;
+    std::vector<std::u16string> names;
+    for (const PsdLayerRecord& record : read.layers) names.push_back(record.name);
+    EXPECT_THAT(names, ElementsAre(std::u16string(c.name.begin(), c.name.end()), u"top")) << c.what;
+    if (!read.layers.empty()) {
+      EXPECT_THAT(RowsOf(read.layers[0].colourDib), ElementsAre(c.pixels)) << c.what;
+    }
   }
 }
 
