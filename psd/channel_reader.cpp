@@ -18,9 +18,8 @@ struct LayerChannels {
   std::optional<FileSection> mask{};
 };
 
-// Moves `data` past all channels of one layer.
-LayerChannels FindChannels(FileSection& data, std::span<const ChannelEntry> table,
-                           ColourMode mode) {
+// The channels of one layer, which `data` holds in the order of `table`.
+LayerChannels FindChannels(FileSection data, std::span<const ChannelEntry> table, ColourMode mode) {
   LayerChannels found;
   found.colour.resize(ChannelsForMode(mode));
   for (const ChannelEntry& entry : table) {
@@ -38,6 +37,12 @@ LayerChannels FindChannels(FileSection& data, std::span<const ChannelEntry> tabl
   return found;
 }
 
+uint64_t DataLength(std::span<const ChannelEntry> table) {
+  uint64_t length = 0;
+  for (const ChannelEntry& entry : table) length += entry.length;
+  return length;
+}
+
 // Some programs list a transparency or a mask and store nothing, or just a compression word.
 bool HasSamples(const std::optional<FileSection>& channel) {
   return channel && channel->Remaining() > sizeof(Compression);
@@ -50,7 +55,19 @@ uint64_t RowTableSize(const PixelLayout& layout) {
 }  // namespace
 
 void ChannelReader::ReadLayerChannels(WorkingLayer& layer) {
-  const LayerChannels channels = FindChannels(data_, layer.channels, header_.mode);
+  // The next layer's data begin where the table says, whatever becomes of this one's.
+  const FileSection data = data_;
+  data_.Skip(std::min<uint64_t>(DataLength(layer.channels), data_.Remaining()));
+  const uint64_t unbackedBefore = unbackedBytes_;
+  const BErrorCode error = ErrorCodeOf([&] { ReadLayerBitmaps(data, layer); });
+  if (error != ErrNone) {
+    unbackedBytes_ = unbackedBefore;  // The layer keeps none of what it claimed.
+    throw CBException(error);
+  }
+}
+
+void ChannelReader::ReadLayerBitmaps(FileSection data, WorkingLayer& layer) {
+  const LayerChannels channels = FindChannels(data, layer.channels, header_.mode);
   PsdLayerRecord& record = layer.record;
   const bool maskHasPixels = HasSamples(channels.mask) && !layer.mask.rect.IsEmpty();
   if (maskHasPixels) ParseCompression(FileSection(*channels.mask).U16());

@@ -19,7 +19,8 @@ class ChannelReader {
   // Gives the next layer its bitmaps: all of them or, when it throws, none. A layer without area
   // gets none, a mask that is switched off is left out, and a mask without pixels is one pixel of
   // its default colour. Throws ErrInvalidParameter when a colour channel is missing, ErrInvalidPsd
-  // when a channel cannot hold its rows, and what PixelLayout and ParseCompression throw.
+  // when a channel cannot hold its rows, and what PixelLayout and ParseCompression throw. Either
+  // way the reader then stands at the next layer's data.
   void ReadLayerChannels(WorkingLayer& layer);
 
  private:
@@ -29,6 +30,7 @@ class ChannelReader {
   // time. A whole document may claim this much more than its data could expand to.
   static constexpr uint64_t kMaxUnbackedBytes = 64 << 20;
 
+  void ReadLayerBitmaps(FileSection data, WorkingLayer& layer);
   DibPtr ReadBitmap(std::span<const Channel> channels, ColourMode mode, const Rect& rect);
   DibPtr ReadPlane(const Channel& channel, const Rect& rect);
   void CheckChannel(FileSection channel, const PixelLayout& layout);

@@ -91,14 +91,19 @@ std::vector<WorkingLayer> ReadWorkingLayers(FileSection& section, uint16_t depth
   return layers;
 }
 
-void ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader channels,
-                          PsdDocumentInfo& info) {
+// A layer whose channels cannot be decoded goes without bitmaps; the others keep theirs, since each
+// layer's channel data stand on their own. Answers the first failure.
+BErrorCode ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader channels,
+                                PsdDocumentInfo& info) {
+  BErrorCode firstError = ErrNone;
   for (WorkingLayer& layer : layers) {
     if (ParseBlendModeKey(layer.blendKey, layer.record.blendMode) != ErrNone) {
       AddWarning(info, ErrUnsupportedFeatures);
     }
-    channels.ReadLayerChannels(layer);
+    const BErrorCode error = ErrorCodeOf([&] { channels.ReadLayerChannels(layer); });
+    if (firstError == ErrNone) firstError = error;
   }
+  return firstError;
 }
 
 PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
@@ -119,8 +124,7 @@ void ReadLayerAndMaskInfo(FileSection section, const PsdHeader& header,
                           const LayerResources& resources, PsdDocumentInfo& info,
                           std::vector<PsdLayerRecord>& records) {
   std::vector layers = ReadWorkingLayers(section, header.depth, resources, info);
-  const BErrorCode bitmapError =
-      ErrorCodeOf([&] { ReadBlendsAndBitmaps(layers, ChannelReader(section, header), info); });
+  const BErrorCode bitmapError = ReadBlendsAndBitmaps(layers, ChannelReader(section, header), info);
   BuildLayerGroupPaths(layers);
 
   records.resize(layers.size());

@@ -12,7 +12,7 @@ namespace stratify {
 
 // Reads the layer and mask section, with which `file` goes on, into `records`, the bottom layer
 // first. Throws a CBException. When a layer's channels are the cause, `records` has all the layers
-// nevertheless, and those below that one have their bitmaps.
+// nevertheless, and each layer but those that failed has its bitmaps.
 void ReadLayerInfo(FileSection& file, const PsdHeader& header, const LayerResources& resources,
                    PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records);
 

@@ -15,7 +15,7 @@ struct PsdReadResult {
 
   // The bottom layer first; of a file without layers, its composite image as "Background". After a
   // failure there are usually none. But when a layer's channels are the cause all are there, and
-  // those below that one have their bitmaps.
+  // each layer but those that failed has its bitmaps.
   std::vector<PsdLayerRecord> layers{};
 
   // The embedded profile, which outlasts a failure further on in the file.

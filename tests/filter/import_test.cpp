@@ -240,10 +240,12 @@ TEST_F(Import, EndsWithTheColourLibrarysTextWhenAProfileGivesNoTransform) {
   EXPECT_EQ(stream_.contents, NativeMagic());
 }
 
-TEST_F(Import, GoesOnWithTheLayersBelowOneThatLacksAColour) {
-  const LayerBuilder noBlue = LayerBuilder().At({0, 0, 1, 1}).Fill({1, 2});
-  EXPECT_THAT(PayloadsOf(Records(PsdBuilder().Layer(Dot()).Layer(noBlue).Layer(Dot())), TagLayer),
-              SizeIs(1));
+TEST_F(Import, GoesOnWithTheLayersAroundOneThatLacksAColour) {
+  const LayerBuilder noBlue = LayerBuilder("no blue").At({0, 0, 1, 1}).Fill({1, 2});
+  const NativeRecords records =
+      Records(PsdBuilder().Layer(Dot("below")).Layer(noBlue).Layer(Dot("above")));
+  EXPECT_THAT(PayloadsOf(records, TagLayerDetails),
+              ElementsAre(Hex("0D") + LeName(u"below"), Hex("05") + LeName(u"above")));
 }
 
 TEST_F(Import, ReportsWhyADocumentIsRefused) {

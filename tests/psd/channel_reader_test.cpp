@@ -166,7 +166,7 @@ TEST(PixelReading, TakesAnEmptyLayerInEveryMode) {
   }
 }
 
-TEST(PixelReading, KeepsTheLayersBelowOneThatFails) {
+TEST(PixelReading, KeepsTheLayersAroundOneThatFails) {
   const auto rgb = [](const Rect& rect, const Bytes& data) {
     return LayerBuilder().At(rect).Channel(0, data).Channel(1, data).Channel(2, data);
   };
@@ -187,15 +187,19 @@ TEST(PixelReading, KeepsTheLayersBelowOneThatFails) {
       {"largest", rgb({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Hex("0001")), ErrOutOfMemory},
   };
   const LayerBuilder sound = Pair().Fill({1, 2, 3});
+  // What a failing layer claims of the memory that RLE rows may take is not spent.
+  const LayerBuilder packed = Pair()
+                                  .Channel(0, RleData({{1, 1}}))
+                                  .Channel(1, RleData({{2, 2}}))
+                                  .Channel(2, RleData({{3, 3}}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadOutcome read = ReadPsd(PsdBuilder().Layer(sound).Layer(c.layer).Layer(sound));
+    const ReadOutcome read = ReadPsd(PsdBuilder().Layer(sound).Layer(c.layer).Layer(packed));
     EXPECT_EQ(read.error, c.error);
     ASSERT_EQ(read.layers.size(), 3u);
     EXPECT_TRUE(read.layers[0].colourDib);
     EXPECT_FALSE(read.layers[1].colourDib || read.layers[1].transparencyDib);
-    EXPECT_FALSE(read.layers[2].colourDib);
-    EXPECT_EQ(read.layers[2].name, u"layer");
+    EXPECT_THAT(RowsOf(read.layers[2].colourDib), ElementsAre(Hex("030201 030201")));
   }
 }
 
@@ -203,6 +207,13 @@ TEST(PixelReading, RefusesAChannelThatRunsPastTheSection) {
   Bytes section = PsdBuilder().Layer(Pair().Fill({1})).LayerInfo();
   section.pop_back();
   EXPECT_EQ(ReadPsd(Grey().LayerSection(section)).error, ErrInvalidPsd);
+
+  // Then the data of the layers above lie past it too.
+  const LayerBuilder endless = Pair().Channel(0, RawData({{1, 2}}), 0x7FFFFFFF);
+  const ReadOutcome read = ReadPsd(Grey().Layer(endless).Layer(Pair().Fill({3})));
+  EXPECT_EQ(read.error, ErrInvalidPsd);
+  ASSERT_EQ(read.layers.size(), 2u);
+  EXPECT_FALSE(read.layers[0].colourDib || read.layers[1].colourDib);
 }
 
 TEST(PixelReading, RefusesCompositesItCannotRead) {

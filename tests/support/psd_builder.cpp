@@ -67,9 +67,9 @@ LayerBuilder& LayerBuilder::At(const Rect& rect) {
   return *this;
 }
 
-LayerBuilder& LayerBuilder::Channel(int16_t id, const Bytes& data) {
+LayerBuilder& LayerBuilder::Channel(int16_t id, const Bytes& data, std::optional<uint32_t> length) {
   ++channelCount_;
-  Append(channelTable_, BigEndian16(id) + BigEndian32(data.size()));
+  Append(channelTable_, BigEndian16(id) + BigEndian32(length.value_or(data.size())));
   Append(channelData_, data);
   return *this;
 }

@@ -33,7 +33,8 @@ class LayerBuilder {
   static LayerBuilder GroupEnd();
 
   LayerBuilder& At(const Rect& rect);
-  LayerBuilder& Channel(int16_t id, const Bytes& data);
+  // The table gives the channel the length of `data` unless it is told another.
+  LayerBuilder& Channel(int16_t id, const Bytes& data, std::optional<uint32_t> length = {});
 
   // Raw 8-bit channels of one value each that fill the rectangle: the colours, the transparency.
   LayerBuilder& Fill(const Bytes& colour);
