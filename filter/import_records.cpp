@@ -122,6 +122,7 @@ void WriteDocumentTree(RecordWriter& writer, const ImportedDocument& document,
   BitmapLayerWriter bitmaps(writer, document.profile, /*invertAlpha=*/!FirstLayerIs8Bit(layers));
   for (size_t index = 0; index < layers.size(); ++index) {
     PsdLayerRecord layer = std::move(layers[index]);
+    if (layer.sectionType != SectionType::None) continue;  // Some programs give these pixels.
     const LayerText text(layer);
     if (!text.IsReadable() && !HasBitmap(layer)) continue;
     const std::u16string name = WrittenName(layer, index);

@@ -19,7 +19,8 @@ struct ImportedDocument {
 bool WriteFileHeader(RecordWriter& writer);
 
 // Writes the document tree at ConversionDpi, with each layer that has a bitmap of 8 bits or more
-// and each text layer whose text can be read, with or without pixels.
+// and each text layer whose text can be read, with or without pixels. The records that open and
+// close a group are never layers.
 // `layers` is not empty; each loses its bitmaps once it is written. Throws when memory runs out,
 // and ErrInvalidParameter for a page or a layer that does not fit 32-bit millipoints or has no PNG
 // form.

@@ -164,7 +164,10 @@ void ReadLayerExtraInfo(WorkingLayer& layer, ByteReader blocks) {
     ByteReader data(block->data);
     if (data.Remaining() < sizeof(uint32_t)) continue;
     if (block->key == kSectionDividerKey || block->key == kNestedSectionDividerKey) {
-      layer.sectionType = SectionType{data.I32()};
+      // A type that none of the groups has makes an ordinary layer.
+      const uint32_t type = data.U32();
+      const bool known = type <= static_cast<uint32_t>(SectionType::GroupEnd);
+      layer.sectionType = known ? static_cast<SectionType>(type) : SectionType::None;
     }
     if (block->key == kUnicodeNameKey) layer.record.name = ReadUnicodeName(data);
   }

@@ -52,7 +52,8 @@ struct PsdLayerRecord {
   // From the reader, the data of the layer's 'TySh' block. For the writer, the EngineData alone.
   std::vector<uint8_t> engineData{};
 
-  SectionType sectionType = SectionType::None;  // For the writer; the reader folds it into `name`.
+  // Whether the record opens or closes a group. The reader folds the groups into `name` besides.
+  SectionType sectionType = SectionType::None;
   bool hidden = false;
   bool visible = false;    // The host's flag; only `hidden` decides anything.
   bool locked = false;     // In a PSD file: the target layer.

@@ -113,6 +113,7 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
   record.cmykSource = header.mode == ColourMode::Cmyk;
   record.greySource = header.mode == ColourMode::Greyscale;
   record.resolution = LayerResolution(info);
+  record.sectionType = layer.sectionType;
   if (layer.firstKey == kTypeToolKey) record.engineData = std::move(layer.textBlock);
   if (layer.firstKey == kLegacyTypeToolKey && !layer.textBlock.empty()) {
     ThrowIfError(ReadTypeToolText(layer.textBlock, record.textRecord));

@@ -248,6 +248,18 @@ TEST_F(Import, GoesOnWithTheLayersAroundOneThatLacksAColour) {
               ElementsAre(Hex("0D") + LeName(u"below"), Hex("05") + LeName(u"above")));
 }
 
+TEST_F(Import, NeverMakesLayersOfTheRecordsThatOpenAndCloseAGroup) {
+  const NativeRecords records = Records(PsdBuilder()
+                                            .Layer(Dot("shut").Section(SectionType::ClosedGroup))
+                                            .Layer(Dot().Section(SectionType::GroupEnd))
+                                            .Layer(Dot("in"))
+                                            .Layer(Dot("g").Section(SectionType::OpenGroup))
+                                            .Layer(Dot().UnicodeName(u"")));
+  EXPECT_THAT(PayloadsOf(records, TagLayerDetails),
+              ElementsAre(Hex("05") + LeName(u"g\\in"), Hex("05") + LeName(u"Layer 5")));
+  EXPECT_THAT(bitmaps_, SizeIs(2));
+}
+
 TEST_F(Import, ReportsWhyADocumentIsRefused) {
   const struct {
     const char* what;

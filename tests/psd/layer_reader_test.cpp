@@ -117,6 +117,22 @@ TEST(LayerReader, FoldsGroupsIntoNames) {
                           u"end", uR"(A\\\w)", u"end", u"end", u"z"));
 }
 
+TEST(LayerReader, TellsWhichRecordsOpenAndCloseAGroup) {
+  const struct {
+    const char* what;
+    LayerBuilder layer;
+    SectionType type;
+  } cases[] = {
+      {"layer", LayerBuilder(), SectionType::None},
+      {"open", LayerBuilder::Group("g"), SectionType::OpenGroup},
+      {"closed", LayerBuilder("g").Section(SectionType::ClosedGroup), SectionType::ClosedGroup},
+      {"end", LayerBuilder::GroupEnd(), SectionType::GroupEnd},
+      {"deeper", LayerBuilder().Block("lsdk", BigEndian32(1)), SectionType::OpenGroup},
+      {"unknown type", LayerBuilder().Block("lsct", BigEndian32(4)), SectionType::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadOne(c.layer).sectionType, c.type) << c.what;
+}
+
 TEST(LayerReader, CutsThePathOfDeepGroupsAndFindsItsWayOut) {
   std::vector<LayerBuilder> layers(2000, LayerBuilder::Group("g"));
   layers.emplace_back("deep");

@@ -34,7 +34,7 @@ Bytes LayeredPsd() {
       .Resolution(144)
       .Layer(
           LayerBuilder().At({0, 0, 64, 64}).Channel(0, noise).Channel(1, noise).Channel(2, noise))
-      .Layer(LayerBuilder::GroupEnd())
+      .Layer(LayerBuilder::GroupEnd().At({0, 0, 1, 1}).Fill({0, 0, 0}))  // Some programs do.
       .Layer(RedLayer("masked").Mask({1, 1, 3, 3}, 0, mask).Opacity(100).Blend("mul "))
       .Layer(RedLayer("clear").Alpha(9).UnicodeName(u"A name too long for a short string"))
       .Layer(LayerBuilder::Group("group"))

@@ -6,7 +6,8 @@
 
 namespace stratify {
 
-// A PSD file with a group, a mask and both kinds of text, one of them without pixels.
+// A PSD file with a group whose end has pixels, a mask and both kinds of text, one of them without
+// pixels.
 Bytes LayeredPsd();
 
 // A PSD file without layers, with a profile of its own.
