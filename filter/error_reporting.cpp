@@ -38,6 +38,10 @@ HRESULT ReportErrorString(StringId id) noexcept {
                 [&] { return LoadFilterString(id, "Unknown Error"); });
 }
 
+HRESULT ReportFailure(StringId id) noexcept {
+  return ReportException(CBException(static_cast<BErrorCode>(id)));
+}
+
 HRESULT ReportCurrentException() noexcept {
   try {
     throw;

@@ -19,6 +19,10 @@ HRESULT ReportErrorText(std::string_view text) noexcept;
 // Reports an entry of the string table. Answers an interface error whose code is `id`.
 HRESULT ReportErrorString(StringId id) noexcept;
 
+// Reports an entry of the string table as the message of a failure, as the text of a BErrorCode is
+// reported. Answers DISP_E_EXCEPTION.
+HRESULT ReportFailure(StringId id) noexcept;
+
 // Reports the message of the exception being handled. Answers DISP_E_EXCEPTION.
 HRESULT ReportCurrentException() noexcept;
 

@@ -23,6 +23,8 @@ constexpr size_t kMaxDpiTextLength = 511;
 
 }  // namespace
 
+bool IsDialogResolution(double dpi) { return dpi >= kMinDpi && dpi <= kMaxDpi; }
+
 CExportDlg::CExportDlg() : ModalDialog(IDD_SETTINGS) {}
 
 bool CExportDlg::ProcessWindowMessage(const DialogMessage& message) {
@@ -53,7 +55,7 @@ void CExportDlg::OnOK() {
   visibleOnly = IsChecked(IDC_VISIBLE_OBJECTS);
   const LeadingNumber number = ParseLeadingDouble(text);
   dpi = number.value;
-  if (number.length != text.size() || dpi < kMinDpi || dpi > kMaxDpi) {
+  if (number.length != text.size() || !IsDialogResolution(dpi)) {
     SelectText(IDC_RESOLUTION, number.length, number.length + 1);
     ShowMessageBox(LoadFilterString(StringId::WrongDpiValue).c_str(),
                    LoadFilterString(StringId::ErrorCaption).c_str());

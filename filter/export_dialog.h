@@ -6,6 +6,9 @@
 
 namespace stratify {
 
+// Whether the dialog accepts `dpi`: from 12 to 8192, so not NaN.
+bool IsDialogResolution(double dpi);
+
 // Asks for the resolution and the scope of an export or, without the scope, for the resolution of
 // an import. Set the fields, call DoModal, and read them when it answers kDialogOk.
 class CExportDlg final : public ModalDialog {

@@ -1,6 +1,6 @@
 // The road from a PSD file to the host's record stream.
 
-#include <cmath>
+#include <optional>
 
 #include "filter/error_reporting.h"
 #include "filter/export_dialog.h"
@@ -25,8 +25,14 @@ PsdReadResult ReadDocument(std::u16string_view path) {
   return psd;
 }
 
+// A resolution of 0 or less asks for none. One that the settings dialog would refuse, infinite or
+// NaN among them, would give a page of no size, or one that the export cannot take.
+bool AsksForWrongResolution(std::optional<double> option) {
+  return option && !(*option <= 0) && !IsDialogResolution(*option);
+}
+
 double ChooseResolution(int32_t documentDpi, std::optional<double> option) {
-  if (option && *option > 0 && std::isfinite(*option)) return *option;
+  if (option && *option > 0) return *option;
   return documentDpi > 0 && documentDpi != kNominalScreenDpi ? documentDpi : kDefaultDpi;
 }
 
@@ -56,6 +62,7 @@ void MergeMask(PsdLayerRecord& layer) {
 
 HRESULT CFilter::ImportPsd(CExporter& exporter, std::u16string_view pathAndOptions) {
   const OptionList options = ParseOptionList(pathAndOptions);
+  if (AsksForWrongResolution(options.dpi)) return ReportFailure(StringId::WrongDpiValue);
   PsdReadResult psd = ReadDocument(options.path);
 
   ConversionDpi = ChooseResolution(psd.layers.front().resolution, options.dpi);

@@ -3,7 +3,9 @@
 #include "common/file_memory.h"
 #include "filter/import_records.h"
 #include "filter/png_decoder.h"
+#include "filter/strings.h"
 #include "native/conversion_dpi.h"
+#include "platform/unicode.h"
 #include "tests/support/dibs.h"
 #include "tests/support/filter/dialog_user.h"
 #include "tests/support/filter/filter_client.h"
@@ -130,9 +132,10 @@ TEST_F(Import, ChoosesTheResolution) {
     double document;
     std::u16string_view option;
     double dpi;
-  } cases[] = {{72, u"", 96},        {71.99998, u"", 96},   {299.99997, u"", 300},
-               {0, u"", 96},         {300, u"dpi=72", 72},  {0, u"dpi=1.5", 1.5},
-               {300, u"dpi=0", 300}, {300, u"dpi=-5", 300}, {300, u"dpi=1e999", 300}};
+  } cases[] = {
+      {72, u"", 96},         {71.99998, u"", 96},      {299.99997, u"", 300},  {0, u"", 96},
+      {300, u"dpi=72", 72},  {0, u"dpi=12", 12},       {0, u"dpi=8192", 8192}, {300, u"dpi=0", 300},
+      {300, u"dpi=-5", 300}, {300, u"dpi=-1e999", 300}};
   for (const auto& c : cases) {
     for (const bool layered : {true, false}) {
       PsdBuilder file = PsdBuilder().Resolution(c.document);
@@ -142,6 +145,25 @@ TEST_F(Import, ChoosesTheResolution) {
           << c.document << (layered ? " layered" : " flat");
     }
   }
+}
+
+TEST_F(Import, RefusesAResolutionThatTheSettingsDialogWouldRefuse) {
+  const PsdBuilder file = PsdBuilder().Size(100, 50).Layer(Dot());
+  for (const std::u16string_view option : {u"dpi=1000000000", u"dpi=100000", u"dpi=8192.01",
+                                           u"dpi=11.99", u"dpi=0.001", u"dpi=1e999"}) {
+    for (const bool silent : {true, false}) {
+      ConversionDpi = 150;
+      const DialogUser user({});
+      const Options options = silent ? Options{u"silent", option} : Options{option};
+      EXPECT_EQ(Run(file, options),
+                FailureWithMessage(static_cast<uint32_t>(StringId::WrongDpiValue)))
+          << Utf16ToUtf8(option);
+      EXPECT_EQ(stream_.contents, NativeMagic());
+      EXPECT_THAT(user.Views(), IsEmpty());
+      EXPECT_EQ(ConversionDpi, 150);
+    }
+  }
+  EXPECT_THAT(boxes_.lines, IsEmpty());
 }
 
 TEST_F(Import, AsksForTheResolutionUnlessSilent) {
