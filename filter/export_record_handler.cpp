@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "filter/error_reporting.h"
 #include "filter/layer_details.h"
@@ -29,6 +30,20 @@ std::u16string ReadName(BastionFileRecord& record) {
   ReadRecordUtf16String(record, units);
   const std::u16string_view name(units.begin(), std::ranges::find(units, u'\0'));
   return std::u16string(CutUtf16(name, kMaxNativeLayerNameUnits));
+}
+
+// The bitmap's name, which no layer takes, stands before the PNG file. Its units may hold the bytes
+// of the signature, as 897F 4E50 0047 do. Empty when the name has no zero unit.
+std::span<const uint8_t> PngBehindName(std::span<const uint8_t> payload) {
+  ByteReader name(payload);
+  bool ended = false;
+  while (!ended && name.Remaining() >= sizeof(char16_t)) {
+    ended = name.LittleEndian<char16_t>() == u'\0';
+  }
+  if (!ended) return {};
+  const std::span<const uint8_t> rest = name.Rest();
+  return {std::search(rest.begin(), rest.end(), std::begin(kPngSignature), std::end(kPngSignature)),
+          rest.end()};
 }
 
 int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }
@@ -112,11 +127,7 @@ void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
 }
 
 void ExportRecordHandler::OnBitmapPng(const BastionFileRecord& record) {
-  const std::span<const uint8_t> payload = record.GetBuffer();
-  // The bitmap's name, which no layer takes, stands before the PNG file.
-  const auto start = std::search(payload.begin(), payload.end(), std::begin(kPngSignature),
-                                 std::end(kPngSignature));
-  const std::span png(start, payload.end());
+  const std::span<const uint8_t> png = PngBehindName(record.GetBuffer());
   BitmapEntry& entry = bitmaps_[record.GetRecordNumber()];
   const BErrorCode error = ErrorCodeOf([&] {
     CFileMemory file;

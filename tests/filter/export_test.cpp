@@ -6,6 +6,7 @@
 #include "filter/export_record_handler.h"
 #include "filter/png_encoder.h"
 #include "native/conversion_dpi.h"
+#include "platform/unicode.h"
 #include "psd/reader.h"
 #include "tests/support/dibs.h"
 #include "tests/support/filter/dialog_user.h"
@@ -26,10 +27,14 @@ using Layers = std::vector<PsdLayerRecord>;
 // 100 x 50 pixels at the 96 dpi that these tests start with, where a pixel is 750 millipoints.
 const NativeRecord kPage = PageRecord(75000, 37500);
 
-NativeRecord Bitmap(const DibPtr& colour, const DibPtr& transparency = nullptr) {
+Bytes Png(const DibPtr& colour, const DibPtr& transparency = nullptr) {
   CFileMemory png(OpenMode::Create);
   EXPECT_TRUE(EncodeDibAlphaToPng(png, *colour, transparency.get(), {.invertAlpha = true}));
-  return BitmapRecord(BytesOf(png.Contents()));
+  return BytesOf(png.Contents());
+}
+
+NativeRecord Bitmap(const DibPtr& colour, const DibPtr& transparency = nullptr) {
+  return BitmapRecord(Png(colour, transparency));
 }
 
 NativeRecord Black(int width, int height) { return Bitmap(MakeDib(width, height, 24)); }
@@ -83,6 +88,16 @@ TEST_F(Export, WritesEachLayerWithItsBitmapAndFlags) {
   for (const PsdLayerRecord& layer : layers) {
     EXPECT_EQ(RowsOf(layer.colourDib), colours);
     EXPECT_EQ(RowsOf(layer.transparencyDib), opacities);
+  }
+}
+
+TEST_F(Export, FindsThePngBehindTheNameOfItsBitmap) {
+  const std::vector<Bytes> colours{Hex("010203")};
+  // The units of the first two hold the bytes 89 50 4E 47, unaligned and aligned.
+  for (const std::u16string_view name : {u"\u897F\u4E50G", u"\u5089\u474E", u"", u"bitmap"}) {
+    const Layers layers = Exported(
+        {kPage, BitmapRecord(Png(DibOf(24, colours)), name), LayerRecord(u"a"), Object(2)});
+    EXPECT_EQ(RowsOf(layers.at(0).colourDib), colours) << Utf16ToUtf8(name);
   }
 }
 

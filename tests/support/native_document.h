@@ -20,8 +20,8 @@ inline NativeRecord LayerRecord(std::u16string_view name, uint8_t flags = 0x05) 
   return {TagLayerDetails, Bytes{flags} + LeName(name)};
 }
 
-inline NativeRecord BitmapRecord(const Bytes& png) {
-  return {TagBitmapPng, LeName(u"bitmap") + png};
+inline NativeRecord BitmapRecord(const Bytes& png, std::u16string_view name = u"bitmap") {
+  return {TagBitmapPng, LeName(name) + png};
 }
 
 // Shows the bitmap that record number `bitmap` defined, with its top left corner at `x` and `y`.
