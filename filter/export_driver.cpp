@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "filter/error_reporting.h"
 #include "filter/export_record_handler.h"
 #include "filter/filter.h"
 #include "filter/layer_groups.h"
@@ -14,6 +15,9 @@
 
 namespace stratify {
 namespace {
+
+// Pixels a side. A larger document needs the large-document format, which nothing asks for.
+constexpr int64_t kMaxPsdSide = 30000;
 
 // The handler, and with it every bitmap that no layer shows, is gone before the file is written.
 HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
@@ -78,13 +82,18 @@ Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
   return FitOrThrow(bounds.Moved(dx, dy));
 }
 
-std::vector<PsdLayerRecord> PrepareLayers(std::vector<PsdLayerRecord> layers, bool cropToVisible) {
-  if (layers.empty()) return layers;
-  const int32_t resolution = WholeResolution(ConversionDpi);
-  ExpandPaletteBitmaps(layers);
+// Answers the canvas of the file, or nothing when it would be too large for one. Palette bitmaps
+// are widened only once it is known to fit.
+std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToVisible) {
   const std::optional<Rect> bounds = cropToVisible ? UnionOfPlacements(layers) : std::nullopt;
   const Rect canvas = bounds ? CropTo(*bounds, layers) : PageOf(layers);
+  if (canvas.Width() > kMaxPsdSide || canvas.Height() > kMaxPsdSide) return std::nullopt;
+  ExpandPaletteBitmaps(layers);
+  return canvas;
+}
 
+std::vector<PsdLayerRecord> FinishLayers(std::vector<PsdLayerRecord> layers, const Rect& canvas) {
+  const int32_t resolution = WholeResolution(ConversionDpi);
   layers = BuildLayerGroups(std::move(layers));
   for (PsdLayerRecord& layer : layers) {
     layer.layerRect = canvas;
@@ -98,8 +107,12 @@ std::vector<PsdLayerRecord> PrepareLayers(std::vector<PsdLayerRecord> layers, bo
 HRESULT CFilter::ExportPsd(CImporter& importer, const std::u16string& path) const {
   ExportedDocument document;
   if (const HRESULT result = ReadDocument(importer, document); FAILED(result)) return result;
-  const std::vector<PsdLayerRecord> layers =
-      PrepareLayers(std::move(document.layers), cropToVisible_);
+  std::vector<PsdLayerRecord> layers = std::move(document.layers);
+  if (!layers.empty()) {
+    const std::optional<Rect> canvas = PrepareCanvas(layers, cropToVisible_);
+    if (!canvas) return ReportFailure(StringId::PageTooLarge);
+    layers = FinishLayers(std::move(layers), *canvas);
+  }
   ThrowIfError(WritePsdFile(path, layers, document.thumbnail));
   return S_OK;
 }

@@ -33,8 +33,8 @@ class CFilter : public ISupportErrorInfo, public IKTFilter {
   static HRESULT ImportPsd(CExporter& exporter, std::u16string_view pathAndOptions);
 
   // Reads the records of the open `importer` and writes their layers to a PSD file at `path`. A
-  // failure that the record handler has reported is answered, any other thrown; either way no file
-  // is touched.
+  // failure that the record handler has reported, and a page too large for a PSD file, are
+  // answered, any other thrown; either way no file is touched.
   HRESULT ExportPsd(CImporter& importer, const std::u16string& path) const;
 
   bool cropToVisible_ = false;

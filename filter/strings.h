@@ -11,6 +11,7 @@ enum class StringId : uint16_t {
   WrongDpiValue = 5013,
   ErrorCaption = 5014,
   ImportSettings = 5015,
+  PageTooLarge = 5018,
 };
 
 // The entry as ANSI text, or `fallback` when the module has none.

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <optional>
 
 #include "common/file_memory.h"
 #include "filter/export_record_handler.h"
 #include "filter/png_encoder.h"
+#include "filter/strings.h"
 #include "native/conversion_dpi.h"
 #include "platform/unicode.h"
 #include "psd/reader.h"
@@ -279,6 +281,7 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   cutPng.payload.resize(60);
   const Outcome unreadable = FailureWithMessage(ErrFileRead);
   const Outcome unfit = FailureWithMessage(ErrInvalidParameter);
+  const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
   const struct {
     const char* what;
     Bytes stream;
@@ -297,8 +300,10 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
       {"a dpi that rounds to none", atDpi(-0.25), unfit},
       {"too many dpi", atDpi(65535.5), unfit},
       {"page beyond 31 bits", atDpi(65535, PageRecord(1000, UINT32_MAX)), unfit},
-      {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)),
-       FailureWithMessage(ErrFileSize)},
+      {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)), tooLarge},
+      {"A4 at 4,000 dpi", atDpi(4000, PageRecord(595'276, 841'890)), tooLarge},
+      {"30,001 pixels wide", atDpi(72, PageRecord(30'001'000, 1000)), tooLarge},
+      {"30,001 pixels high", atDpi(72, PageRecord(1000, 30'001'000)), tooLarge},
   };
   folder_.Write(u"a.psd", BytesOf("old"));
   for (const auto& c : cases) {
@@ -311,6 +316,40 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   MemoryStream input(NativeStream({kPage, layer}));
   EXPECT_EQ(client_.Export(folder_.PathOf(u""), &input), FailureWithMessage(ErrFileCreate));
   EXPECT_THAT(boxes_.lines, SizeIs(1));
+}
+
+TEST_F(Export, MeasuresThePageThatItWritesAfterCropping) {
+  const NativeRecord layer = LayerRecord(u"a");
+  const struct {
+    const char* what;
+    bool crop;
+    NativeRecords records;
+    std::optional<Rect> canvas;  // Nothing when the export is refused.
+  } cases[] = {
+      {"30,000 pixels wide", false, {PageRecord(22'500'000, 750), layer}, Rect{0, 0, 30000, 1}},
+      {"30,000 pixels high", false, {PageRecord(750, 22'500'000), layer}, Rect{0, 0, 1, 30000}},
+      {"A4 at 4,000 dpi around one bitmap",
+       true,
+       {ResolutionRecord(4000), PageRecord(595'276, 841'890), Black(2, 1), layer,
+        BitmapObjectRecord(3, 18000, 36000)},
+       Rect{0, 0, 2, 1}},
+      {"bitmaps 30,001 pixels apart",
+       true,
+       {kPage, Black(1, 1), layer, Object(2), LayerRecord(u"b"), Object(2, 30000, 0)},
+       std::nullopt},
+  };
+  const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
+  for (const auto& c : cases) {
+    const DialogUser user({{.scope = c.crop ? Scope::VisibleObjects : Scope::WholePage}});
+    ASSERT_EQ(client_.PrepareExport({}), Outcome{S_OK});
+    if (c.canvas) {
+      EXPECT_EQ(Exported(c.records).at(0).layerRect, *c.canvas) << c.what;
+    } else {
+      const Bytes before = folder_.Read(u"a.psd");
+      EXPECT_EQ(Run(NativeStream(c.records)), tooLarge) << c.what;
+      EXPECT_EQ(folder_.Read(u"a.psd"), before) << c.what;
+    }
+  }
 }
 
 }  // namespace
