@@ -18,7 +18,7 @@ namespace {
 // What a document says that was made for the screen, with no size in mind.
 constexpr int32_t kNominalScreenDpi = 72;
 
-// When a layer lacks a colour channel, the layers below it are imported all the same.
+// When a layer lacks a colour channel, the other layers are imported all the same.
 PsdReadResult ReadDocument(std::u16string_view path) {
   PsdReadResult psd = ReadPsdFile(path);
   if (psd.error != ErrInvalidParameter || psd.layers.empty()) ThrowIfError(psd.error);
