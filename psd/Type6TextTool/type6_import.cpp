@@ -146,12 +146,20 @@ class StoryWriter {
     return entry.Find({"StyleSheet", "StyleSheetData"});
   }
 
+  // The corner of the box, or the origin of point text, in the document.
   Coord Anchor(const BlockTransform& block, const StoryTransform& transform) const {
-    const TextBox box = box_.value_or(TextBox{});
-    const int32_t y = StoryLength(layer_.layerRect.bottom - block.ty - box.top);
-    if (transform.matrix) return {StoryLength(block.tx + box.left), y};
-    const double origin = StoryLength(block.tx);
-    return {TruncateSaturated<int32_t>(origin + StoryLength(box.left)), y};
+    const double height = layer_.layerRect.bottom;
+    if (!transform.matrix) {
+      const TextBox box = box_.value_or(TextBox{});
+      const double origin = StoryLength(block.tx);
+      return {TruncateSaturated<int32_t>(origin + StoryLength(box.left)),
+              StoryLength(height - block.ty - box.top)};
+    }
+    if (!box_) return {StoryLength(block.tx), StoryLength(height - block.ty)};
+    // The box lies in the text's own space, which the whole transform carries into the document.
+    const double x = block.xx * box_->left + block.yx * box_->top;
+    const double y = block.xy * box_->left + block.yy * box_->top;
+    return {StoryLength(block.tx + x), StoryLength(height - block.ty - y)};
   }
 
   void WriteBox(double scale) {

@@ -74,7 +74,7 @@ TEST(Type6Import, ScalesTheBoxAndTheCharactersButNotTheIndents) {
                   .box = "4 8 104 58"},
                  144),
             R"(
-TextStoryMatrix 65536 0 0 65536 22000 236000 0
+TextStoryMatrix 65536 0 0 65536 24000 232000 0
   StoryPreamble, TextBoxWidth 100000 1, TextBoxHeight 50000, ObjectValue 0, AttributesEnd
   FontDefinition "Arial"
   Paragraph
@@ -85,6 +85,25 @@ TextStoryMatrix 65536 0 0 65536 22000 236000 0
   EXPECT_THAT(Tree({.transform = {1, 0, 0, 1, 40, 120}, .box = "4 8 0 0"}),
               StartsWith("\nTextStory 33000 354000 0\n"
                          "  StoryPreamble, TextBoxWidth 0 1, TextBoxHeight 0,"));
+}
+
+// The box's corner lies at (110, 70) moved, (120, 90) scaled and (80, 60) turned.
+TEST(Type6Import, AnchorsAreaTextAtTheCornerOfItsBox) {
+  const struct {
+    const char* what;
+    BlockTransform transform;
+    std::string anchor;
+  } cases[] = {
+      {"moved", {1, 0, 0, 1, 100, 50}, "TextStory 82500 397500 0"},
+      {"scaled", {2, 0, 0, 2, 100, 50}, "TextStoryMatrix 65536 0 0 65536 90000 382500 0"},
+      {"turned", {0, 1, -1, 0, 100, 50}, "TextStoryMatrix -1 -65536 65536 -1 60000 405000 0"},
+      {"not a number", {NAN, 0, 0, 1, 100, 50}, "TextStoryMatrix 65536 0 0 -65536 0 397500 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(Tree({.transform = c.transform, .box = "10 20 30 40"}),
+                StartsWith("\n" + c.anchor + "\n"))
+        << c.what;
+  }
 }
 
 TEST(Type6Import, SplitsTheTransformIntoMatrixScaleAndAspect) {

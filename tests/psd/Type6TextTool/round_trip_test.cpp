@@ -1,0 +1,95 @@
+// A text taken into the host and handed back unchanged.
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "native/conversion_dpi.h"
+#include "psd/Type6TextTool/text_builder.h"
+#include "psd/Type6TextTool/type6_import.h"
+#include "psd/text/engine_reader.h"
+#include "tests/support/story_tree.h"
+#include "tests/support/type_tool_blocks.h"
+
+namespace stratify {
+namespace {
+
+const Rect kCanvas = {0, 0, 800, 600};
+
+int32_t NoWidth(std::u16string_view, bool, bool) noexcept { return 0; }
+
+struct Exported {
+  LayerTextRecord text;
+  Obj root;
+};
+
+Exported RoundTrip(const Type6Block& block) {
+  ConversionDpi = kDefaultDpi;
+  const PsdLayerRecord original{.layerRect = kCanvas, .engineData = block.Build()};
+  const NativeRecords records = WrittenRecords([&](RecordWriter& writer) {
+    EXPECT_EQ(ImportType6TextLayer(writer, original), Type6ImportResult::Converted);
+  });
+
+  Type6TextBuilder builder(NoWidth);
+  EXPECT_TRUE(builder.LoadTemplates());
+  PsdLayerRecord layer{.layerRect = kCanvas, .kind = LayerKind::Text};
+  int32_t number = 0;
+  for (const NativeRecord& plain : records) {
+    BastionFileRecord record(plain.tag, kVariableSize);
+    EXPECT_TRUE(record.Init() && (plain.payload.empty() || record.WriteBuffer(plain.payload)));
+    record.StartReading();
+    record.SetRecordNumber(++number);
+    builder.OnRecord(layer, record);
+  }
+  AdobeDictProcessor reader;
+  EXPECT_TRUE(reader.SetInput(layer.engineData) && reader.Parse());
+  return {layer.textRecord, reader.Root()};
+}
+
+struct Point {
+  double x, y;
+};
+
+// The corners of a box of the text's space, in the document.
+std::array<Point, 4> Corners(const BlockTransform& transform, const std::array<double, 4>& box) {
+  const auto [xx, xy, yx, yy, tx, ty] = transform;
+  const auto [left, top, right, bottom] = box;
+  const auto at = [&](double x, double y) -> Point {
+    return {xx * x + yx * y + tx, xy * x + yy * y + ty};
+  };
+  return {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+}
+
+TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {
+  const double cosine = std::cos(std::numbers::pi / 6), sine = std::sin(std::numbers::pi / 6);
+  const struct {
+    const char* what;
+    BlockTransform transform;
+  } cases[] = {
+      {"moved", {1, 0, 0, 1, 100, 50}},
+      {"scaled", {2, 0, 0, 2, 100, 50}},
+      {"turned and scaled", {1.5 * cosine, 1.5 * sine, -1.5 * sine, 1.5 * cosine, 300, 50}},
+      {"mirrored", {1, 0, 0, -1, 100, 300}},
+      {"turned upside down", {-1, 0, 0, -1, 300, 300}},
+  };
+  const std::array<double, 4> box = {10, 20, 110, 70};
+  for (const auto& c : cases) {
+    const Exported exported = RoundTrip({.transform = c.transform, .box = "10 20 110 70"});
+    const Obj bounds = exported.root.Find({"EngineDict", "Rendered", "Shapes", "Children"});
+    const Obj exportedBox = bounds.GetElement(0).Find({"Cookie", "Photoshop", "BoxBounds"});
+    std::array<double, 4> sides;
+    for (size_t i = 0; i < sides.size(); ++i) sides[i] = exportedBox.GetElement(i).GetNumber();
+
+    const auto expected = Corners(c.transform, box);
+    const auto actual = Corners(exported.text.BlockTransform(), sides);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(actual[i].x, expected[i].x, 0.01) << c.what << ", corner " << i;
+      EXPECT_NEAR(actual[i].y, expected[i].y, 0.01) << c.what << ", corner " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stratify
