@@ -93,8 +93,26 @@ class RunWriter {
     }
   }
 
+  // In a box the text is cut after each line break, whose record follows the piece that it ends.
   void EmitTextRun(std::u16string_view text, double size) {
-    if (IsLoneControl(text)) return EmitCharacterAttributes(size);
+    while (!text.empty()) {
+      const size_t length =
+          story_.areaText ? std::min(text.find(kLineBreak), text.size() - 1) + 1 : text.size();
+      EmitTextPiece(text.substr(0, length), size);
+      text.remove_prefix(length);
+    }
+  }
+
+  void EmitTextPiece(std::u16string_view text, double size) {
+    if (IsLoneControl(text)) {
+      EmitCharacterAttributes(size);
+    } else {
+      EmitTextRecord(text, size);
+    }
+    if (story_.areaText && text.ends_with(kLineBreak)) writer_.Write(TagLineBreak);
+  }
+
+  void EmitTextRecord(std::u16string_view text, double size) {
     WriteTextRecord(writer_, text);
     writer_.Down();
     EmitCharacterAttributes(size);
@@ -103,7 +121,6 @@ class RunWriter {
     const double shift = Number("BaselineShift") * story_.scale;
     if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, StoryLength(shift));
     writer_.Up();
-    if (story_.areaText && text.ends_with(kLineBreak)) writer_.Write(TagLineBreak);
   }
 
   void EmitCharacterAttributes(double size) {

@@ -91,5 +91,22 @@ TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {
   }
 }
 
+TEST(Type6RoundTrip, EveryLineBreakOfAreaTextComesBack) {
+  const struct {
+    std::u16string text;
+    std::vector<Type6Block::Run> paragraphs, styles;
+    std::u16string exported;
+  } cases[] = {
+      {u"A\3\3B\r", {{2}, {1}, {2}}, {}, u"A\3\3B"},
+      {u"ab\3cd\r", {{3}, {3}}, {{6, "/FontCaps 1"}}, u"AB\3CD"},
+      {u"A\3B\3\r", {{5}}, {}, u"A\3B\3"},
+  };
+  for (const auto& c : cases) {
+    const Type6Block block{
+        .text = c.text, .paragraphs = c.paragraphs, .styles = c.styles, .box = "0 0 99 99"};
+    EXPECT_EQ(RoundTrip(block).text.storyText, c.exported);
+  }
+}
+
 }  // namespace
 }  // namespace stratify

@@ -222,7 +222,9 @@ TEST(Type6Import, CutsTheTextWhereItsRunsEnd) {
   } cases[] = {
       {"line break ends a style run", u"A\3B\r", {}, {{2}, {2}}, "['A''B']", "['A'/'B']"},
       {"line break ends a paragraph run", u"A\3B\r", {{2}, {2}}, {}, "['A']['B']", "['A'/'B']"},
-      {"controls inside a run", u"A\3\t\rB\n", {}, {}, "['A\tB']"},
+      {"controls inside a run", u"A\3\t\rB\n", {}, {}, "['A\tB']", "['A'/'\tB']"},
+      {"an empty line", u"A\3\3B\r", {{2}, {1}, {2}}, {}, "['A'][]['B']", "['A'//'B']"},
+      {"small caps", u"ab\3cd\r", {{3}, {3}}, {{6, "/FontCaps 1"}}, "['AB']['CD']", "['AB'/'CD']"},
       {"only controls", u"\r\r", {}, {}, "['']"},
       {"paragraph runs without an end", u"ABC\r", {{0}, {1}, {1}, {2}}, {}, "['A''B''C']"},
       {"style runs fall short", u"A\rB\r", {{2}, {2}}, {{0}, {1}}, "['A'][]"},
