@@ -3,6 +3,7 @@
 #include <array>
 
 #include "native/conversion_dpi.h"
+#include "psd/Type6TextTool/extended_colour.h"
 #include "psd/Type6TextTool/text_builder.h"
 
 namespace stratify {
@@ -22,10 +23,22 @@ double NextUnsignedPixels(BastionFileRecord& record) {
   return MillipointsToPixels(FieldOr(record, &CTarnFileRecord::ReadUInt32));
 }
 
+uint32_t ColourOf(const std::array<uint8_t, 3>& rgb) { return rgb[0] | rgb[1] << 8 | rgb[2] << 16; }
+
 uint32_t NextColour(BastionFileRecord& record) {
-  uint32_t colour = 0;
-  for (const int shift : {0, 8, 16}) colour |= NextByte(record) << shift;
-  return colour;
+  return ColourOf({NextByte(record), NextByte(record), NextByte(record)});
+}
+
+// Its components when they are the colour and the record holds them all, else its red, green and
+// blue.
+uint32_t NextExtendedColour(BastionFileRecord& record) {
+  const uint32_t rgb = NextColour(record);
+  if (NextByte(record) != kFourComponentModel) return rgb;
+  std::array<uint8_t, 9> unused;  // A byte and two numbers, all 0.
+  bool whole = record.ReadBuffer(unused);
+  std::array<uint32_t, 4> components{};
+  for (uint32_t& component : components) whole = whole && record.ReadUInt32(component);
+  return whole ? ColourOf(RgbOfComponents(components)) : rgb;
 }
 
 // The second of a font definition's two names; nothing when either is too long or has no end.
@@ -47,8 +60,10 @@ std::u16string ReadUnits(BastionFileRecord& record, size_t count) {
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagRgbColour:
-    case TagExtendedColour:
       colours_[record.GetRecordNumber()] = NextColour(record);
+      break;
+    case TagExtendedColour:
+      colours_[record.GetRecordNumber()] = NextExtendedColour(record);
       break;
     case TagFontDefinition:
     case TagFontDefinitionAlt:

@@ -1,12 +1,14 @@
 #include "psd/Type6TextTool/type6_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "native/story_records.h"
 #include "platform/numeric.h"
 #include "psd/Type6TextTool/engine_codes.h"
+#include "psd/Type6TextTool/extended_colour.h"
 
 namespace stratify {
 namespace {
@@ -17,9 +19,6 @@ constexpr double kGreatestPlainRatio = 1.00000001;
 constexpr double kLeastShift = 1e-7;
 
 constexpr double kRgbScale = 255.5;
-constexpr double kCmykScale = 1 << 24;
-constexpr uint8_t kCmykModel = 3;
-constexpr uint8_t kWhite[] = {255, 255, 255};
 
 double NumberOr(const Obj& value, double missing) {
   return value.IsNull() ? missing : value.GetNumber();
@@ -157,16 +156,19 @@ class RunWriter {
     const auto rgb = [&values](size_t i) {
       return TruncateSaturated<uint8_t>(values.GetElement(i).GetNumber() * kRgbScale);
     };
-    const auto cmyk = [&values](size_t i) {
-      return TruncateSaturated<uint32_t>(values.GetElement(i).GetNumber() * kCmykScale);
+    const auto component = [&values](size_t i) {
+      return TruncateSaturated<uint32_t>(values.GetElement(i).GetNumber() * kComponentScale);
     };
     if (type.IsNull() || ChoiceOf<ColourType>(type) == ColourType::Rgb) {
       return WriteRgbColour(writer_, rgb(1), rgb(2), rgb(3));
     }
     int32_t definition = 0;
     if (ChoiceOf<ColourType>(type) == ColourType::Cmyk) {
-      definition = writer_.Write(TagExtendedColour, kWhite, kCmykModel, uint8_t{0}, uint32_t{0},
-                                 uint32_t{0}, cmyk(1), cmyk(2), cmyk(3), cmyk(4), uint16_t{0});
+      const std::array components = {component(1), component(2), component(3), component(4)};
+      const auto [cyan, magenta, yellow, black] = components;
+      definition = writer_.Write(TagExtendedColour, RgbOfComponents(components),
+                                 kFourComponentModel, uint8_t{0}, uint32_t{0}, uint32_t{0}, cyan,
+                                 magenta, yellow, black, uint16_t{0});
     }
     writer_.Write(TagColourRef, definition);
   }

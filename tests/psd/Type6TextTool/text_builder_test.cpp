@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -353,6 +354,27 @@ TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
          kUp});
   EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
             "[ 1.0 0.0 0.0 0.0 ], [ 1.0 0.0 0.4 1.0 ], [ 1.0 1.0 0.2 0.0 ]");
+}
+
+// In the four-component model the components are the colour, whatever red, green and blue say:
+// earlier imports wrote white there.
+TEST_F(TextBuilder, AFourComponentColourIsTakenFromItsComponents) {
+  const auto extended = [](std::string_view rgbAndModel, std::array<double, 4> components) {
+    Bytes payload = Hex(rgbAndModel) + Hex("00") + Le32(0) + Le32(0);
+    for (const double component : components)
+      payload = payload + Le32(static_cast<int64_t>(component * (1 << 24)));
+    return NativeRecord{TagExtendedColour, payload + Le16(0)};
+  };
+  NativeRecords content = {extended("FF FF FF 03", {0, 1, 0, 0}),
+                           extended("33 66 99 03", {1, 1, 0, 0.2}),
+                           extended("00 66 FF 02", {1, 1, 1, 1}),
+                           {TagExtendedColour, Hex("00 66 FF 03 00") + Le32(0)}};
+  for (int32_t colour = kFirst; colour < kFirst + 4; ++colour) {
+    content.insert(content.end(), {Text(u"a"), kDown, Value(TagColourRef, colour), kUp});
+  }
+  Build(content);
+  EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
+            "[ 1.0 1.0 0.0 1.0 ], [ 1.0 0.0 0.0 0.8 ], [ 1.0 0.0 0.4 1.0 ], [ 1.0 0.0 0.4 1.0 ]");
 }
 
 TEST_F(TextBuilder, EachFaceEntersTheFontSetOnceWhenItIsFirstUsed) {
