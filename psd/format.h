@@ -51,6 +51,11 @@ struct ChannelEntry {
 
 inline constexpr uint8_t kLayerFlagHidden = 0x02;
 
+// An additional-information block: signature, key and the length of its data. Some programs fill
+// a block up to two or four bytes without counting that in its length.
+inline constexpr uint32_t kBlockHeaderSize = 12;
+inline constexpr int kMaxBlockFiller = 3;
+
 inline constexpr std::string_view kSectionDividerKey = "lsct";
 // Marks the groups nested deeper than six levels, in the layout of 'lsct'.
 inline constexpr std::string_view kNestedSectionDividerKey = "lsdk";

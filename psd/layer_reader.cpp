@@ -14,8 +14,6 @@ namespace {
 constexpr uint32_t kRectSize = 16;
 constexpr uint32_t kChannelEntrySize = 6;
 constexpr uint32_t kBlendFieldsSize = 12;
-constexpr size_t kBlockHeaderSize = 12;
-constexpr int kMaxBlockFiller = 3;
 constexpr uint8_t kMaskFlagSwitchedOff = 0x02;
 
 constexpr std::pair<std::string_view, LayerInfoKey> kLayerInfoKeys[] = {
@@ -53,7 +51,6 @@ std::optional<InfoBlock> NextBlock(ByteReader& blocks) {
   const uint32_t length = blocks.U32();
   const std::span data = blocks.TakeUpTo(length);
 
-  // Some programs fill a block up to two or four bytes without counting that in its length.
   for (int i = 0; i < kMaxBlockFiller && !blocks.AtEnd() && blocks.Rest()[0] == 0; ++i) {
     blocks.Skip(1);
   }

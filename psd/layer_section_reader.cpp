@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "psd/channel_reader.h"
+#include "psd/format.h"
 #include "psd/group_paths.h"
 #include "psd/layer_reader.h"
 #include "psd/text/block_keys.h"
@@ -16,8 +17,6 @@ constexpr std::string_view kLayersKey = "Layr";
 constexpr std::string_view kLayers16Key = "Lr16";
 constexpr std::string_view kWideBlockSignature = "8B64";
 constexpr uint32_t kKeySize = 4;
-constexpr uint32_t kBlockHeaderSize = 12;
-constexpr int kMaxBlockFiller = 3;
 constexpr std::string_view kFiller("\0", 1);
 
 // Nothing when the layer information is empty. Its length is not relied on further: the end of the
@@ -31,7 +30,6 @@ std::optional<size_t> ReadLayerCount(FileSection& section) {
 // length of its data. False when the blocks end, or stop making sense, before there is one.
 bool FindBlock(FileSection& blocks, std::string_view key) {
   for (;;) {
-    // Writers fill a block up to four bytes, without counting that in its length.
     for (int i = 0; i < kMaxBlockFiller && blocks.StartsWith(kFiller); ++i) blocks.Skip(1);
     if (blocks.Remaining() < kBlockHeaderSize) return false;
     if (!blocks.StartsWith(kBlockSignature) && !blocks.StartsWith(kWideBlockSignature)) {
