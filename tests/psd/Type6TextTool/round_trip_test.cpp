@@ -10,6 +10,7 @@
 #include "psd/Type6TextTool/text_builder.h"
 #include "psd/Type6TextTool/type6_import.h"
 #include "psd/text/engine_reader.h"
+#include "tests/psd/Type6TextTool/feed_records.h"
 #include "tests/support/story_tree.h"
 #include "tests/support/type_tool_blocks.h"
 
@@ -36,13 +37,7 @@ Exported RoundTrip(const Type6Block& block) {
   EXPECT_TRUE(builder.LoadTemplates());
   PsdLayerRecord layer{.layerRect = kCanvas, .kind = LayerKind::Text};
   int32_t number = 0;
-  for (const NativeRecord& plain : records) {
-    BastionFileRecord record(plain.tag, kVariableSize);
-    EXPECT_TRUE(record.Init() && (plain.payload.empty() || record.WriteBuffer(plain.payload)));
-    record.StartReading();
-    record.SetRecordNumber(++number);
-    builder.OnRecord(layer, record);
-  }
+  FeedRecords(builder, layer, records, number);
   AdobeDictProcessor reader;
   EXPECT_TRUE(reader.SetInput(layer.engineData) && reader.Parse());
   return {layer.textRecord, reader.Root()};

@@ -12,6 +12,7 @@
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/story_engine_data.h"
 #include "psd/text/engine_reader.h"
+#include "tests/psd/Type6TextTool/feed_records.h"
 #include "tests/support/native_stream.h"
 
 namespace stratify {
@@ -65,15 +66,7 @@ class TextBuilder : public testing::Test {
 
   void NewLayer() { layer_ = {.layerRect = {0, 0, 600, 500}, .kind = LayerKind::Text}; }
 
-  void Feed(const NativeRecords& records) {
-    for (const NativeRecord& plain : records) {
-      BastionFileRecord record(plain.tag, kVariableSize);
-      ASSERT_TRUE(record.Init() && (plain.payload.empty() || record.WriteBuffer(plain.payload)));
-      record.StartReading();
-      record.SetRecordNumber(++recordNumber_);
-      builder_.OnRecord(layer_, record);
-    }
-  }
+  void Feed(const NativeRecords& records) { FeedRecords(builder_, layer_, records, recordNumber_); }
 
   // Builds a new layer from a story around `content`, and reads its EngineData.
   void Build(const NativeRecords& content) {
