@@ -162,6 +162,11 @@ class RunWriter {
     if (type.IsNull() || ChoiceOf<ColourType>(type) == ColourType::Rgb) {
       return WriteRgbColour(writer_, rgb(1), rgb(2), rgb(3));
     }
+    if (ChoiceOf<ColourType>(type) == ColourType::Grey) {
+      // A level, 0 black; turned into a byte as four components are.
+      const uint8_t level = RoundSaturated<uint8_t>(values.GetElement(1).GetNumber() * 255);
+      return WriteRgbColour(writer_, level, level, level);
+    }
     int32_t definition = 0;
     if (ChoiceOf<ColourType>(type) == ColourType::Cmyk) {
       const std::array components = {component(1), component(2), component(3), component(4)};

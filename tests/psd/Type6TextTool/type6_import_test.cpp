@@ -171,6 +171,9 @@ TEST(Type6Import, WritesCharacterAttributes) {
        "ExtendedColour 0 191 96 3 0 0 0 16777216 0 8388608 4194304 0, ColourRef ^"},
       {"/FillColor << /Type 2 /Values [ 1 2 .2 .3 2 ] >>",
        "ExtendedColour 0 0 0 3 0 0 0 33554432 3355443 5033164 33554432 0, ColourRef ^"},
+      {"/FillColor << /Type 0 /Values [ 1 .2857 ] >>", "RgbColour 73 73 73, ColourRef ^"},
+      {"/FillColor << /Type 0 /Values [ 1 1 ] >>", "RgbColour 255 255 255, ColourRef ^"},
+      {"/FillColor << /Type 0 /Values [ 1 0 ] >>", arial + black},
       {"/FillColor << /Type 3 >>", arial + "ColourRef 0"},
       {"/Kerning .4 /Tracking -.4", "Paragraph\n    TextString \"Hi\"\n      " + arial + black},
   };
