@@ -4,6 +4,7 @@
 
 #include "native/story_records.h"
 #include "platform/numeric.h"
+#include "psd/Type6TextTool/engine_codes.h"
 
 namespace stratify {
 
@@ -28,9 +29,16 @@ std::vector<size_t> RunLayout::ReadEnds(const Obj& lengths) {
   return ends;
 }
 
-RunLayout::ParagraphEnd RunLayout::FindParagraphEnd(size_t firstRun, bool areaText) const {
-  for (size_t run = firstRun; run < paragraphEnds_.size(); ++run) {
+RunLayout::ParagraphEnd RunLayout::FindParagraphEnd(size_t start, size_t firstRun,
+                                                    bool areaText) const {
+  for (size_t run = firstRun, from = start; run < paragraphEnds_.size(); ++run) {
     const size_t end = paragraphEnds_[run];
+    if (!areaText && from < end) {
+      // A break that ends its run is found below, with the other ends of runs.
+      const size_t lineBreak = text_.substr(0, end - 1).find(kLineBreak, from);
+      if (lineBreak != std::u16string_view::npos) return {lineBreak + 1, run};
+      from = end;
+    }
     if (end == 0) continue;
     const char16_t last = text_[end - 1];
     if (areaText ? last == u'\r' || last == u'\n' : IsNonTextChar(last)) return {end, run + 1};

@@ -25,9 +25,10 @@ class RunLayout {
     size_t nextRun;  // The paragraph run with which the next paragraph begins.
   };
 
-  // A paragraph goes on from `firstRun` until a paragraph run ends with a CR or an LF; in point
-  // text, with any control code below the tab too.
-  ParagraphEnd FindParagraphEnd(size_t firstRun, bool areaText) const;
+  // A paragraph goes on from `start`, which lies in `firstRun`, until a paragraph run ends with a
+  // CR or an LF; in point text, with any control code below the tab too, and after every line
+  // break, wherever the paragraph runs end: each line of point text is a paragraph of its own.
+  ParagraphEnd FindParagraphEnd(size_t start, size_t firstRun, bool areaText) const;
 
   struct StylePiece {
     size_t styleRun;

@@ -181,7 +181,7 @@ class StoryWriter {
     const RunLayout layout(text_, Lengths("ParagraphRun"), Lengths("StyleRun"));
     const Obj runs = engineDict_.Find({"ParagraphRun", "RunArray"});
     for (size_t run = 0, start = 0; run < runs.Count() && !layout.IsCutOffAt(start);) {
-      const RunLayout::ParagraphEnd end = layout.FindParagraphEnd(run, story.areaText);
+      const RunLayout::ParagraphEnd end = layout.FindParagraphEnd(start, run, story.areaText);
       writer_.Write(TagParagraph);
       writer_.Down();
       WriteParagraphAttributes(writer_,
@@ -199,9 +199,10 @@ class StoryWriter {
     auto piece = layout.FindStyleRunAt(position);
     WriteLeading(Style(piece ? piece->styleRun : 0), story.scale);
     for (; piece && position < end; piece = layout.FindStyleRunAt(position)) {
-      WriteType6Run(writer_, std::u16string_view(text_).substr(position, piece->length),
+      const size_t length = std::min(piece->length, end - position);
+      WriteType6Run(writer_, std::u16string_view(text_).substr(position, length),
                     Style(piece->styleRun), story);
-      position += piece->length;
+      position += length;
     }
   }
 

@@ -225,9 +225,10 @@ TEST(Type6Import, CutsTheTextWhereItsRunsEnd) {
     Runs paragraphs, styles;
     std::string pointText, areaText = pointText;
   } cases[] = {
-      {"line break ends a style run", u"A\3B\r", {}, {{2}, {2}}, "['A''B']", "['A'/'B']"},
+      {"line break ends a style run", u"A\3B\r", {}, {{2}, {2}}, "['A']['B']", "['A'/'B']"},
       {"line break ends a paragraph run", u"A\3B\r", {{2}, {2}}, {}, "['A']['B']", "['A'/'B']"},
-      {"controls inside a run", u"A\3\t\rB\n", {}, {}, "['A\tB']", "['A'/'\tB']"},
+      {"line break inside a style run", u"A\3B\r", {}, {}, "['A']['B']", "['A'/'B']"},
+      {"controls inside a run", u"A\3\t\rB\n", {}, {}, "['A']['\tB']", "['A'/'\tB']"},
       {"an empty line", u"A\3\3B\r", {{2}, {1}, {2}}, {}, "['A'][]['B']", "['A'//'B']"},
       {"small caps", u"ab\3cd\r", {{3}, {3}}, {{6, "/FontCaps 1"}}, "['AB']['CD']", "['AB'/'CD']"},
       {"only controls", u"\r\r", {}, {}, "['']"},
@@ -246,6 +247,20 @@ TEST(Type6Import, CutsTheTextWhereItsRunsEnd) {
     block.box = "0 0 9 9";
     EXPECT_EQ(Outline(block), c.areaText) << c.what;
   }
+}
+
+// Each line of point text is a paragraph of its own, however the paragraph runs were cut.
+TEST(Type6Import, EndsALineOfPointTextAtEachBreak) {
+  const std::string centred = "/Justification 2";
+  Type6Block block{.text = u"First line\3second line\3third\r",
+                   .paragraphs = {{11, centred}, {12, centred}, {6, centred}},
+                   .styles = {{5}, {10, "/Underline true"}, {14}}};
+  const std::string lines = Tree(block);
+  EXPECT_EQ(Outline(block), "['First'' line']['seco''nd line']['third']");
+  block.paragraphs = {{29, centred}};
+  EXPECT_EQ(Tree(block), lines);
+  block.paragraphs = {{11, centred}, {18, centred}};
+  EXPECT_EQ(Tree(block), lines);
 }
 
 TEST(Type6Import, WritesNothingWithoutReadableEngineData) {
