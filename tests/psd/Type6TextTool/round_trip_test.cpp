@@ -116,5 +116,17 @@ TEST(Type6RoundTrip, AFourComponentColourComesBackAsItLooks) {
   EXPECT_THAT(rgb, ::testing::ElementsAre(6, 8, 8));
 }
 
+TEST(Type6RoundTrip, GreyTextComesBackGrey) {
+  const Exported exported = RoundTrip(
+      {.normalStyle = "/Font 0 /FontSize 12 /FillColor << /Type 0 /Values [ 1 .2857 ] >>"});
+  const Obj values = exported.root.Find({"EngineDict", "StyleRun", "RunArray"})
+                         .GetElement(0)
+                         .Find({"StyleSheet", "StyleSheetData", "FillColor", "Values"});
+  std::array<double, 3> rgb;
+  for (size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = std::round(values.GetElement(i + 1).GetNumber() * 255);
+  EXPECT_THAT(rgb, ::testing::ElementsAre(73, 73, 73));
+}
+
 }  // namespace
 }  // namespace stratify
