@@ -4,6 +4,8 @@
 #include "filter/option_list.h"
 #include "tests/support/filter/filter_client.h"
 #include "tests/support/memory_stream.h"
+#include "tests/support/native_stream.h"
+#include "tests/support/psd_builder.h"
 #include "tests/support/temp_folder.h"
 
 namespace stratify {
@@ -46,6 +48,25 @@ TEST(Filter, RefusesNullPointersAndLeavesNoOlderMessage) {
     ReportErrorText("Older");
     EXPECT_EQ(OutcomeOf(call()), Outcome{E_POINTER}) << "call " << &call - calls;
   }
+}
+
+// A host may keep the records behind data of its own, so neither call seeks.
+TEST(Filter, ReadsAndWritesStreamsFromWhereTheyStand) {
+  const TempFolder folder;
+  FilterClient client;
+  const Bytes before = BytesOf("host");
+  MemoryStream stream(before);
+  stream.position = before.size();
+  const std::u16string psd = folder.Write(
+      u"a.psd", PsdBuilder().Layer(LayerBuilder().At({0, 0, 1, 1}).Fill({1, 2, 3})).Build());
+  ASSERT_EQ(client.Import(psd, &stream), Outcome{S_OK});
+  const Bytes start = before + NativeMagic();
+  EXPECT_EQ(Bytes(stream.contents.begin(), stream.contents.begin() + start.size()), start);
+
+  // Left where the import ended, the stream has nothing more to give.
+  EXPECT_EQ(client.Export(folder.PathOf(u"b.psd"), &stream), Outcome{E_FAIL});
+  stream.position = before.size();
+  EXPECT_EQ(client.Export(folder.PathOf(u"b.psd"), &stream), Outcome{S_OK});
 }
 
 TEST(OptionList, IsReadAfterThePath) {
