@@ -89,8 +89,15 @@ std::vector<WorkingLayer> ReadWorkingLayers(FileSection& section, uint16_t depth
   return layers;
 }
 
+// A missing colour channel leaves the rest of a document worth having; a failure of any other
+// kind, met later, must not hide behind it.
+bool Outweighs(BErrorCode error, BErrorCode earlier) {
+  return earlier == ErrNone || (earlier == ErrInvalidParameter && error != ErrNone);
+}
+
 // A layer whose channels cannot be decoded goes without bitmaps; the others keep theirs, since each
-// layer's channel data stand on their own. Answers the first failure.
+// layer's channel data stand on their own. Answers the first failure of another kind than a missing
+// colour channel, or else the first of those.
 BErrorCode ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader channels,
                                 PsdDocumentInfo& info) {
   BErrorCode firstError = ErrNone;
@@ -99,7 +106,7 @@ BErrorCode ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader ch
       AddWarning(info, ErrUnsupportedFeatures);
     }
     const BErrorCode error = ErrorCodeOf([&] { channels.ReadLayerChannels(layer); });
-    if (firstError == ErrNone) firstError = error;
+    if (Outweighs(error, firstError)) firstError = error;
   }
   return firstError;
 }

@@ -293,6 +293,13 @@ TEST_F(Import, ReportsWhyADocumentIsRefused) {
       {"ZIP above a sound layer",
        PsdBuilder().Layer(Dot()).Layer(Dot().Channel(kTransparencyChannel, Hex("0002 789C"))),
        ErrUnsupportedCompression},
+      {"ZIP above a layer without blue",
+       PsdBuilder()
+           .Layer(Dot())
+           .Layer(LayerBuilder("no blue").At({0, 0, 1, 1}).Fill({1, 2}))
+           .Layer(Dot().Channel(kTransparencyChannel, Hex("0002 789C")))
+           .Layer(Dot()),
+       ErrUnsupportedCompression},
       {"wide page", PsdBuilder().Size(2'863'312, 1).Layer(Dot()), ErrInvalidParameter},
       {"high page", PsdBuilder().Size(1, UINT32_MAX).Layer(Dot()), ErrInvalidParameter},
       {"distant layer",

@@ -203,6 +203,28 @@ TEST(PixelReading, KeepsTheLayersAroundOneThatFails) {
   }
 }
 
+TEST(PixelReading, AnswersAFailureOfAnotherKindBeforeAMissingColourChannel) {
+  const LayerBuilder noBlue = Pair().Fill({1, 2});
+  const LayerBuilder zip = Pair().Channel(0, Hex("0002 789C"));
+  const struct {
+    const char* what;
+    std::vector<LayerBuilder> layers;
+    BErrorCode error;
+  } cases[] = {
+      {"ZIP above", {noBlue, zip}, ErrUnsupportedCompression},
+      {"ZIP below", {zip, noBlue}, ErrUnsupportedCompression},
+      {"cut above", {noBlue, noBlue, Pair().Channel(0, {})}, ErrInvalidPsd},
+      {"two without blue", {noBlue, noBlue}, ErrInvalidParameter},
+  };
+  for (const auto& c : cases) {
+    PsdBuilder file = PsdBuilder().Layer(Pair().Fill({1, 2, 3}));
+    for (const LayerBuilder& layer : c.layers) file.Layer(layer);
+    const ReadOutcome read = ReadPsd(file.Layer(Pair().Fill({4, 5, 6})));
+    EXPECT_EQ(read.error, c.error) << c.what;
+    EXPECT_TRUE(read.layers.at(0).colourDib && read.layers.back().colourDib) << c.what;
+  }
+}
+
 TEST(PixelReading, RefusesAChannelThatRunsPastTheSection) {
   Bytes section = PsdBuilder().Layer(Pair().Fill({1})).LayerInfo();
   section.pop_back();
