@@ -127,10 +127,11 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
 }
 
 void ReadLayerAndMaskInfo(FileSection section, const PsdHeader& header,
-                          const LayerResources& resources, PsdDocumentInfo& info,
-                          std::vector<PsdLayerRecord>& records) {
+                          std::span<const uint8_t> colourModeData, const LayerResources& resources,
+                          PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records) {
   std::vector layers = ReadWorkingLayers(section, header.depth, resources, info);
-  const BErrorCode bitmapError = ReadBlendsAndBitmaps(layers, ChannelReader(section, header), info);
+  const BErrorCode bitmapError =
+      ReadBlendsAndBitmaps(layers, ChannelReader(section, header, colourModeData), info);
   BuildLayerGroupPaths(layers);
 
   records.resize(layers.size());
@@ -143,10 +144,13 @@ void ReadLayerAndMaskInfo(FileSection section, const PsdHeader& header,
 
 }  // namespace
 
-void ReadLayerInfo(FileSection& file, const PsdHeader& header, const LayerResources& resources,
+void ReadLayerInfo(FileSection& file, const PsdHeader& header,
+                   std::span<const uint8_t> colourModeData, const LayerResources& resources,
                    PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records) {
   const FileSection section = SkipLengthBlock(file);
-  if (section.Remaining() > 0) ReadLayerAndMaskInfo(section, header, resources, info, records);
+  if (section.Remaining() > 0) {
+    ReadLayerAndMaskInfo(section, header, colourModeData, resources, info, records);
+  }
 }
 
 }  // namespace stratify

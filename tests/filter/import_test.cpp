@@ -241,6 +241,16 @@ TEST_F(Import, WritesTheAlphaOfGreyLayersAsItIsEvenAboveAnEmptyOne) {
   EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes{55}));  // Decoding inverts.
 }
 
+TEST_F(Import, BringsTheLayersOfAnIndexedDocumentInInTheirColours) {
+  Bytes colours(768);
+  colours[0] = 255, colours[512 + 1] = 255;  // Red, then blue.
+  const LayerBuilder logo =
+      LayerBuilder().At({0, 0, 3, 1}).Channel(0, RawData({{0, 1, 0}})).Alpha(200);
+  Records(PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours).Layer(logo));
+  EXPECT_THAT(RowsOf(bitmaps_.at(0).colour), ElementsAre(Hex("0000FF FF0000 0000FF")));
+  EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes(3, 200)));
+}
+
 TEST_F(Import, ConvertsColoursAndRepeatsTheProfileForEachLayer) {
   const LayerBuilder red = LayerBuilder().At({0, 0, 1, 1}).Fill({255, 0, 0});
   const Bytes profile = SwappedRgbProfile();

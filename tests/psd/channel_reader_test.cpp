@@ -31,7 +31,6 @@ TEST(PixelReading, DecodesEachModeAndDepthInLayersAndComposites) {
        2,
        {"01FF02FF", "03030400"},
        {Hex("0102"), Hex("0304")}},
-      {"indexed", ColourMode::Indexed, 8, 1, {"01", "02"}, {Hex("01"), Hex("02")}},
       {"RGB",
        ColourMode::Rgb,
        8,
@@ -78,14 +77,26 @@ TEST(PixelReading, DecodesEachModeAndDepthInLayersAndComposites) {
   }
 }
 
-TEST(PixelReading, GivesOnlyAnIndexedCompositeTheDocumentsColours) {
+TEST(PixelReading, GivesAnIndexedDocumentItsColours) {
+  // The colour mode data end before the blue of entry 2.
   Bytes colours(512 + 2);
   colours[1] = 10, colours[256 + 1] = 20, colours[512 + 1] = 30, colours[2] = 40;
-  PsdBuilder file = PsdBuilder().Mode(ColourMode::Indexed).ColourModeData(colours);
-  const DibPtr composite = ReadPsd(file).layers.at(0).colourDib;
-  EXPECT_EQ(composite->ColourTable()[1], (DibColour{30, 20, 10}));
-  EXPECT_EQ(composite->ColourTable()[2], (DibColour{0, 0, 40}));
-  EXPECT_EQ(ReadPsd(file.Layer(Pair().Fill({1}))).layers.at(0).colourDib->ColourTable()[1].red, 1);
+  const PsdBuilder file = PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours);
+  const Bytes indices = {1, 2, 0};
+  for (const auto encode : {RawData, RleData}) {
+    SCOPED_TRACE(encode == RawData ? "raw" : "RLE");
+    const DibPtr composite =
+        ReadPsd(PsdBuilder(file).Composite(encode({indices}))).layers.at(0).colourDib;
+    EXPECT_THAT(RowsOf(composite), ElementsAre(indices));
+    EXPECT_EQ(composite->ColourTable()[1], (DibColour{30, 20, 10}));
+    EXPECT_EQ(composite->ColourTable()[2], (DibColour{0, 0, 40}));
+
+    const LayerBuilder layer =
+        LayerBuilder().At({0, 0, 3, 1}).Channel(0, encode({indices})).Alpha(7);
+    const PsdLayerRecord read = ReadPsd(PsdBuilder(file).Layer(layer)).layers.at(0);
+    EXPECT_THAT(RowsOf(read.colourDib), ElementsAre(Hex("1E140A 000028 000000")));
+    EXPECT_THAT(RowsOf(read.transparencyDib), ElementsAre(Bytes(3, 7)));
+  }
 }
 
 TEST(PixelReading, DecodesPackBits) {
