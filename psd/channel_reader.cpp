@@ -84,9 +84,20 @@ void ChannelReader::ReadLayerBitmaps(FileSection data, WorkingLayer& layer) {
       ThrowIfError(CreateFilledDib(mask, 1, 1, 8, record.maskDefault));
     }
   }
-  record.colourDib = ReadBitmap(channels.colour, header_.mode, record.placement);
+  record.colourDib = ReadColour(channels.colour, record.placement);
   record.transparencyDib = transparency;
   record.maskDib = mask;
+}
+
+// A layer of colour indices would keep its colours only where no pixel is partly transparent, so
+// the layer is turned into the colours themselves.
+DibPtr ChannelReader::ReadColour(std::span<const Channel> channels, const Rect& rect) {
+  DibPtr bitmap = ReadBitmap(channels, header_.mode, rect);
+  if (header_.mode != ColourMode::Indexed || bitmap->BitCount() != 8) return bitmap;
+  FillColourTable(bitmap->ColourTable(), colourModeData_);
+  DibPtr colour;
+  ThrowIfError(ExpandPaletteDib(colour, *bitmap));
+  return colour;
 }
 
 DibPtr ChannelReader::ReadBitmap(std::span<const Channel> channels, ColourMode mode,

@@ -14,13 +14,16 @@ namespace stratify {
 // Turns the channel image data, which follow the layer records, into the layers' bitmaps.
 class ChannelReader {
  public:
-  ChannelReader(FileSection data, const PsdHeader& header) : data_(data), header_(header) {}
+  // `colourModeData` stay where they are while the reader is used.
+  ChannelReader(FileSection data, const PsdHeader& header, std::span<const uint8_t> colourModeData)
+      : data_(data), header_(header), colourModeData_(colourModeData) {}
 
-  // Gives the next layer its bitmaps: all of them or, when it throws, none. A layer without area
-  // gets none, a mask that is switched off is left out, and a mask without pixels is one pixel of
-  // its default colour. Throws ErrInvalidParameter when a colour channel is missing, ErrInvalidPsd
-  // when a channel cannot hold its rows, and what PixelLayout and ParseCompression throw. Either
-  // way the reader then stands at the next layer's data.
+  // Gives the next layer its bitmaps: all of them or, when it throws, none. The colours of an
+  // indexed layer are those of the document's table, in 24 bits. A layer without area gets none, a
+  // mask that is switched off is left out, and a mask without pixels is one pixel of its default
+  // colour. Throws ErrInvalidParameter when a colour channel is missing, ErrInvalidPsd when a
+  // channel cannot hold its rows, and what PixelLayout and ParseCompression throw. Either way the
+  // reader then stands at the next layer's data.
   void ReadLayerChannels(WorkingLayer& layer);
 
  private:
@@ -31,12 +34,14 @@ class ChannelReader {
   static constexpr uint64_t kMaxUnbackedBytes = 64 << 20;
 
   void ReadLayerBitmaps(FileSection data, WorkingLayer& layer);
+  DibPtr ReadColour(std::span<const Channel> channels, const Rect& rect);
   DibPtr ReadBitmap(std::span<const Channel> channels, ColourMode mode, const Rect& rect);
   DibPtr ReadPlane(const Channel& channel, const Rect& rect);
   void CheckChannel(FileSection channel, const PixelLayout& layout);
 
   FileSection data_;
   PsdHeader header_;
+  std::span<const uint8_t> colourModeData_;
   uint64_t unbackedBytes_ = 0;
 };
 

@@ -52,16 +52,6 @@ void ReadRleRow(BufferedReader& runs, std::span<uint8_t> row) {
   }
 }
 
-// The file has all the reds, then the greens, then the blues.
-void FillColourTable(std::span<DibColour> table, std::span<const uint8_t> colourModeData) {
-  const auto at = [&](size_t i) -> uint8_t {
-    return i < colourModeData.size() ? colourModeData[i] : 0;
-  };
-  for (size_t i = 0; i < table.size(); ++i) {
-    table[i] = {.blue = at(2 * table.size() + i), .green = at(table.size() + i), .red = at(i)};
-  }
-}
-
 }  // namespace
 
 DibPtr ReadCompositeImage(FileSection file, const PsdHeader& header,

@@ -89,8 +89,15 @@ std::vector<WorkingLayer> ReadWorkingLayers(FileSection& section, uint16_t depth
   return layers;
 }
 
+// A missing colour channel leaves the rest of a document worth having; a failure of any other
+// kind, met later, must not hide behind it.
+bool Outweighs(BErrorCode error, BErrorCode earlier) {
+  return earlier == ErrNone || (earlier == ErrInvalidParameter && error != ErrNone);
+}
+
 // A layer whose channels cannot be decoded goes without bitmaps; the others keep theirs, since each
-// layer's channel data stand on their own. Answers the first failure.
+// layer's channel data stand on their own. Answers the first failure of another kind than a missing
+// colour channel, or else the first of those.
 BErrorCode ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader channels,
                                 PsdDocumentInfo& info) {
   BErrorCode firstError = ErrNone;
@@ -99,7 +106,7 @@ BErrorCode ReadBlendsAndBitmaps(std::span<WorkingLayer> layers, ChannelReader ch
       AddWarning(info, ErrUnsupportedFeatures);
     }
     const BErrorCode error = ErrorCodeOf([&] { channels.ReadLayerChannels(layer); });
-    if (firstError == ErrNone) firstError = error;
+    if (Outweighs(error, firstError)) firstError = error;
   }
   return firstError;
 }
@@ -120,10 +127,11 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
 }
 
 void ReadLayerAndMaskInfo(FileSection section, const PsdHeader& header,
-                          const LayerResources& resources, PsdDocumentInfo& info,
-                          std::vector<PsdLayerRecord>& records) {
+                          std::span<const uint8_t> colourModeData, const LayerResources& resources,
+                          PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records) {
   std::vector layers = ReadWorkingLayers(section, header.depth, resources, info);
-  const BErrorCode bitmapError = ReadBlendsAndBitmaps(layers, ChannelReader(section, header), info);
+  const BErrorCode bitmapError =
+      ReadBlendsAndBitmaps(layers, ChannelReader(section, header, colourModeData), info);
   BuildLayerGroupPaths(layers);
 
   records.resize(layers.size());
@@ -136,10 +144,13 @@ void ReadLayerAndMaskInfo(FileSection section, const PsdHeader& header,
 
 }  // namespace
 
-void ReadLayerInfo(FileSection& file, const PsdHeader& header, const LayerResources& resources,
+void ReadLayerInfo(FileSection& file, const PsdHeader& header,
+                   std::span<const uint8_t> colourModeData, const LayerResources& resources,
                    PsdDocumentInfo& info, std::vector<PsdLayerRecord>& records) {
   const FileSection section = SkipLengthBlock(file);
-  if (section.Remaining() > 0) ReadLayerAndMaskInfo(section, header, resources, info, records);
+  if (section.Remaining() > 0) {
+    ReadLayerAndMaskInfo(section, header, colourModeData, resources, info, records);
+  }
 }
 
 }  // namespace stratify

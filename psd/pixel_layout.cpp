@@ -46,6 +46,15 @@ void PixelLayout::StoreRow(std::span<const uint8_t> fileRow, int channel, int32_
   }
 }
 
+void FillColourTable(std::span<DibColour> table, std::span<const uint8_t> colourModeData) {
+  const auto at = [&](size_t i) -> uint8_t {
+    return i < colourModeData.size() ? colourModeData[i] : 0;
+  };
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i] = {.blue = at(2 * table.size() + i), .green = at(table.size() + i), .red = at(i)};
+  }
+}
+
 Compression ParseCompression(uint16_t word) {
   const Compression compression{word};
   if (compression > Compression::Rle) throw CBException(ErrUnsupportedCompression);

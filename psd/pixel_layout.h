@@ -39,6 +39,10 @@ class PixelLayout {
   int32_t height_;
 };
 
+// An indexed document's colours, which the colour mode data hold as all the reds, then the greens,
+// then the blues. An entry that they lack is black.
+void FillColourTable(std::span<DibColour> table, std::span<const uint8_t> colourModeData);
+
 // Reads the compression word. Throws ErrUnsupportedCompression for all but raw and RLE.
 Compression ParseCompression(uint16_t word);
 

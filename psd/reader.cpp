@@ -44,7 +44,7 @@ void ReadSections(CFileDisk& disk, PsdDocumentInfo& info, std::vector<PsdLayerRe
   FileSection file(disk);
   const std::vector colourModeData = ReadLengthBlock(file);
   const LayerResources resources = ReadResourceSection(file, info);
-  ReadLayerInfo(file, header, resources, info, layers);
+  ReadLayerInfo(file, header, colourModeData, resources, info, layers);
   if (layers.empty()) {
     DibPtr composite = ReadCompositeImage(file, header, colourModeData);
     layers.push_back(BackgroundRecord(std::move(composite), header, info));

@@ -11,6 +11,8 @@
 namespace stratify {
 
 struct PsdReadResult {
+  // Of several layers that fail, the first whose failure is of another kind than a missing colour
+  // channel, or else the first: a missing channel alone leaves the other layers worth having.
   BErrorCode error = ErrNone;
 
   // The bottom layer first; of a file without layers, its composite image as "Background". After a

@@ -241,6 +241,16 @@ TEST_F(Import, WritesTheAlphaOfGreyLayersAsItIsEvenAboveAnEmptyOne) {
   EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes{55}));  // Decoding inverts.
 }
 
+TEST_F(Import, BringsTheLayersOfAnIndexedDocumentInInTheirColours) {
+  Bytes colours(768);
+  colours[0] = 255, colours[512 + 1] = 255;  // Red, then blue.
+  const LayerBuilder logo =
+      LayerBuilder().At({0, 0, 3, 1}).Channel(0, RawData({{0, 1, 0}})).Alpha(200);
+  Records(PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours).Layer(logo));
+  EXPECT_THAT(RowsOf(bitmaps_.at(0).colour), ElementsAre(Hex("0000FF FF0000 0000FF")));
+  EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes(3, 200)));
+}
+
 TEST_F(Import, ConvertsColoursAndRepeatsTheProfileForEachLayer) {
   const LayerBuilder red = LayerBuilder().At({0, 0, 1, 1}).Fill({255, 0, 0});
   const Bytes profile = SwappedRgbProfile();
@@ -292,6 +302,13 @@ TEST_F(Import, ReportsWhyADocumentIsRefused) {
       {"resolution", PsdBuilder().Resource(ImageResourceId::Resolution, {}), ErrInvalidParameter},
       {"ZIP above a sound layer",
        PsdBuilder().Layer(Dot()).Layer(Dot().Channel(kTransparencyChannel, Hex("0002 789C"))),
+       ErrUnsupportedCompression},
+      {"ZIP above a layer without blue",
+       PsdBuilder()
+           .Layer(Dot())
+           .Layer(LayerBuilder("no blue").At({0, 0, 1, 1}).Fill({1, 2}))
+           .Layer(Dot().Channel(kTransparencyChannel, Hex("0002 789C")))
+           .Layer(Dot()),
        ErrUnsupportedCompression},
       {"wide page", PsdBuilder().Size(2'863'312, 1).Layer(Dot()), ErrInvalidParameter},
       {"high page", PsdBuilder().Size(1, UINT32_MAX).Layer(Dot()), ErrInvalidParameter},

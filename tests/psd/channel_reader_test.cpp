@@ -31,7 +31,6 @@ TEST(PixelReading, DecodesEachModeAndDepthInLayersAndComposites) {
        2,
        {"01FF02FF", "03030400"},
        {Hex("0102"), Hex("0304")}},
-      {"indexed", ColourMode::Indexed, 8, 1, {"01", "02"}, {Hex("01"), Hex("02")}},
       {"RGB",
        ColourMode::Rgb,
        8,
@@ -78,14 +77,26 @@ TEST(PixelReading, DecodesEachModeAndDepthInLayersAndComposites) {
   }
 }
 
-TEST(PixelReading, GivesOnlyAnIndexedCompositeTheDocumentsColours) {
+TEST(PixelReading, GivesAnIndexedDocumentItsColours) {
+  // The colour mode data end before the blue of entry 2.
   Bytes colours(512 + 2);
   colours[1] = 10, colours[256 + 1] = 20, colours[512 + 1] = 30, colours[2] = 40;
-  PsdBuilder file = PsdBuilder().Mode(ColourMode::Indexed).ColourModeData(colours);
-  const DibPtr composite = ReadPsd(file).layers.at(0).colourDib;
-  EXPECT_EQ(composite->ColourTable()[1], (DibColour{30, 20, 10}));
-  EXPECT_EQ(composite->ColourTable()[2], (DibColour{0, 0, 40}));
-  EXPECT_EQ(ReadPsd(file.Layer(Pair().Fill({1}))).layers.at(0).colourDib->ColourTable()[1].red, 1);
+  const PsdBuilder file = PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours);
+  const Bytes indices = {1, 2, 0};
+  for (const auto encode : {RawData, RleData}) {
+    SCOPED_TRACE(encode == RawData ? "raw" : "RLE");
+    const DibPtr composite =
+        ReadPsd(PsdBuilder(file).Composite(encode({indices}))).layers.at(0).colourDib;
+    EXPECT_THAT(RowsOf(composite), ElementsAre(indices));
+    EXPECT_EQ(composite->ColourTable()[1], (DibColour{30, 20, 10}));
+    EXPECT_EQ(composite->ColourTable()[2], (DibColour{0, 0, 40}));
+
+    const LayerBuilder layer =
+        LayerBuilder().At({0, 0, 3, 1}).Channel(0, encode({indices})).Alpha(7);
+    const PsdLayerRecord read = ReadPsd(PsdBuilder(file).Layer(layer)).layers.at(0);
+    EXPECT_THAT(RowsOf(read.colourDib), ElementsAre(Hex("1E140A 000028 000000")));
+    EXPECT_THAT(RowsOf(read.transparencyDib), ElementsAre(Bytes(3, 7)));
+  }
 }
 
 TEST(PixelReading, DecodesPackBits) {
@@ -200,6 +211,28 @@ TEST(PixelReading, KeepsTheLayersAroundOneThatFails) {
     EXPECT_TRUE(read.layers[0].colourDib);
     EXPECT_FALSE(read.layers[1].colourDib || read.layers[1].transparencyDib);
     EXPECT_THAT(RowsOf(read.layers[2].colourDib), ElementsAre(Hex("030201 030201")));
+  }
+}
+
+TEST(PixelReading, AnswersAFailureOfAnotherKindBeforeAMissingColourChannel) {
+  const LayerBuilder noBlue = Pair().Fill({1, 2});
+  const LayerBuilder zip = Pair().Channel(0, Hex("0002 789C"));
+  const struct {
+    const char* what;
+    std::vector<LayerBuilder> layers;
+    BErrorCode error;
+  } cases[] = {
+      {"ZIP above", {noBlue, zip}, ErrUnsupportedCompression},
+      {"ZIP below", {zip, noBlue}, ErrUnsupportedCompression},
+      {"cut above", {noBlue, noBlue, Pair().Channel(0, {})}, ErrInvalidPsd},
+      {"two without blue", {noBlue, noBlue}, ErrInvalidParameter},
+  };
+  for (const auto& c : cases) {
+    PsdBuilder file = PsdBuilder().Layer(Pair().Fill({1, 2, 3}));
+    for (const LayerBuilder& layer : c.layers) file.Layer(layer);
+    const ReadOutcome read = ReadPsd(file.Layer(Pair().Fill({4, 5, 6})));
+    EXPECT_EQ(read.error, c.error) << c.what;
+    EXPECT_TRUE(read.layers.at(0).colourDib && read.layers.back().colourDib) << c.what;
   }
 }
 
