@@ -133,8 +133,25 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
       "/StrokeFlag false /StyleRunAlignment 2 /Tracking 0 /Tsume 0.0 /Underline false "
       "/VerticalScale 1.0 /YUnderline 1 >> ";
   // clang-format off
+  const std::string resources =
+      "<< /FontSet [ << /FontType 1 /Name (ArialMT) /Script 0 /Synthetic 0 >> "
+        "<< /FontType 0 /Name (AdobeInvisFont) /Script 0 /Synthetic 0 >> ] "
+      "/MojiKumiSet [ << /InternalName (Photoshop6MojiKumiSet1) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
+      "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
+        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
+      "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
+        "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
+        "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
+        "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
+        "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
+        "/Leading 0.0 " + styleEnd + ">> ] "
+      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
+      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> ";
   EXPECT_EQ(Shown(root_),
-      "<< /EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
+      "<< /DocumentResources " + resources +
+      "/EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
       "/GridInfo << /AlignLineHeightToGridFlags false /GridColor " + gridColour +
         "/GridIsOn false /GridLeading 22.0 /GridLeadingFillColor " + gridColour +
         "/GridSize 18.0 /ShowGrid false >> "
@@ -153,21 +170,7 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
           "/FontBaseline 0 /FontCaps 0 /FontSize 16.0 /HorizontalScale 1.0 /Kerning 0 /Language 0 "
           "/Leading 0 " + styleEnd + ">> >> ] /RunLengthArray [ 3 ] >> "
       "/UseFractionalGlyphWidths true >> "
-      "/ResourceDict << /FontSet [ << /FontType 1 /Name (ArialMT) /Script 0 /Synthetic 0 >> "
-        "<< /FontType 0 /Name (AdobeInvisFont) /Script 0 /Synthetic 0 >> ] "
-      "/MojiKumiSet [ << /InternalName (Photoshop6MojiKumiSet1) >> "
-        "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
-        "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
-      "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
-        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
-      "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
-        "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
-        "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
-        "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
-        "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
-        "/Leading 0.0 " + styleEnd + ">> ] "
-      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
-      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> >>");
+      "/ResourceDict " + resources + ">>");
   // clang-format on
 }
 
