@@ -60,6 +60,8 @@ class Type6TextBuilder {
     std::optional<double> leading;
     double boxWidth = 0.0;
     bool areaText = false;
+    std::optional<BoxBounds> box;  // Unstretched.
+    double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
 
   void Reset();
@@ -70,6 +72,7 @@ class Type6TextBuilder {
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
   std::optional<NativeTag> CurrentLevelTag() const;
+  bool InStoryLevel() const { return story_->levelTags.size() <= 1; }
 
   // Each passes over the records that are not of its kind.
   void OnDefinition(BastionFileRecord& record);

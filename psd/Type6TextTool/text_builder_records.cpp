@@ -85,7 +85,7 @@ void Type6TextBuilder::OnLayout(PsdLayerRecord& layer, BastionFileRecord& record
       break;
     case TagTextBoxHeight:
       if (!story_->areaText || story_->boxWidth == 0) break;
-      story_->content.SetBoxBounds({story_->boxWidth, NextUnsignedPixels(record)});
+      story_->box = {story_->boxWidth, NextUnsignedPixels(record)};
       break;
     case TagTextOrigin:
       layer.textRecord.tx = nextOnPage();
@@ -208,7 +208,9 @@ void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
       break;
     case TagAspectRatio:
       if (Fixed16 ratio; record.ReadFixed16(ratio) && ratio != kFixedOne) {
-        top.style.horizontalScale = ToDouble(ratio);
+        // The story stretches the letters of a run that has a stretch of its own as well.
+        if (InStoryLevel()) story_->stretch = ToDouble(ratio);
+        top.style.horizontalScale = ToDouble(ratio) * (InStoryLevel() ? 1.0 : story_->stretch);
       }
       break;
     case TagKern:
