@@ -64,6 +64,7 @@ void Type6TextBuilder::OnRecord(PsdLayerRecord& layer, BastionFileRecord& record
     CloseLevel(layer);
   } else {
     CompletePreviousRecord();
+    KeepParagraphAttributes(tag);
     OnDefinition(record);
     OnLayout(layer, record);
     OnText(record);
@@ -105,6 +106,17 @@ void Type6TextBuilder::CompletePreviousRecord() {
   if (previous == TagKern) AccumulateKern();
 }
 
+// Character attributes in the level of a paragraph are those of the run that follows, or else of
+// a break alone.
+void Type6TextBuilder::KeepParagraphAttributes(NativeTag tag) {
+  if (CurrentLevelTag() != TagParagraph) return;
+  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) {
+    story_->beforeBreak.reset();
+  } else if (!story_->beforeBreak) {
+    story_->beforeBreak = story_->attributes.Top();
+  }
+}
+
 void Type6TextBuilder::OpenLevel() {
   story_->levelTags.push_back(story_->previousTag);
   story_->attributes.Push();
@@ -118,6 +130,7 @@ void Type6TextBuilder::CloseLevel(PsdLayerRecord& layer) {
   }
   story_->levelTags.pop_back();
   story_->attributes.Pop();
+  story_->beforeBreak.reset();
   if (tracking) story_->attributes.Top().style.tracking = *tracking;
 }
 

@@ -60,6 +60,9 @@ class Type6TextBuilder {
     std::optional<double> leading;
     double boxWidth = 0.0;
     bool areaText = false;
+    // What the paragraph's level held before the attributes of a break that has no run of its
+    // own, which hold for that break alone.
+    std::optional<TextAttributes> beforeBreak;
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
@@ -69,6 +72,7 @@ class Type6TextBuilder {
   void FinishStory(PsdLayerRecord& layer);
 
   void CompletePreviousRecord();
+  void KeepParagraphAttributes(NativeTag tag);
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
   std::optional<NativeTag> CurrentLevelTag() const;

@@ -1,6 +1,7 @@
 // What each record inside a story does to the builder.
 
 #include <array>
+#include <utility>
 
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/extended_colour.h"
@@ -116,6 +117,7 @@ void Type6TextBuilder::OnText(BastionFileRecord& record) {
       break;
     case TagLineBreak:
       AddBreak(kLineBreak);
+      if (story_->beforeBreak) story_->attributes.Top() = *std::exchange(story_->beforeBreak, {});
       break;
     case TagParagraphEnd:
       AddBreak(u'\r');

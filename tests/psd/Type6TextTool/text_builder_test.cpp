@@ -335,6 +335,40 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
   EXPECT_EQ(Styles("Underline"), "false, true");
 }
 
+// As area text comes in where a line is empty: the attributes of the break that stands alone in the
+// paragraph's level, before it.
+TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
+  const struct {
+    NativeRecord attribute;
+    const char *key, *values;
+  } cases[] = {
+      {{TagUnderline}, "Underline", "true, false"},
+      {{TagBold}, "Font", "0, 1"},
+      {{TagSuperscript}, "FontBaseline", "1, 0"},
+      {Value(TagAspectRatio, 0x8000), "HorizontalScale", "0.5, 1.0"},
+  };
+  for (const auto& c : cases) {
+    Build({Font(u"Arial"),
+           Value(TagTypeface, kFirst),
+           kParagraph,
+           kDown,
+           Text(u"A"),
+           kDown,
+           c.attribute,
+           kUp,
+           {TagLineBreak},
+           c.attribute,
+           {TagLineBreak},
+           Text(u"B"),
+           kDown,
+           kUp,
+           kEnd,
+           kUp});
+    EXPECT_TRUE(StoryText().GetText() == u"A\3\3B\r");
+    EXPECT_EQ(Styles(c.key), c.values) << c.key;
+  }
+}
+
 TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
   Build({{TagRgbColour, Hex("FF 33 00")},
          {TagExtendedColour, Hex("00 66 FF") + Bytes(28, 1)},
