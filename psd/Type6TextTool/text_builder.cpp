@@ -168,10 +168,9 @@ void Type6TextBuilder::AddBreak(char16_t unit) {
 void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
   const TextAttributes& top = story_->attributes.Top();
   StyleRunEntry style = top.style;
-  if (top.typeface) {
-    const std::u16string& face = fontFaces_.at(*top.typeface);
-    style.font = story_->content.AddFontToFontSet(face, top.bold, top.italic, FontType::Text);
-  }
+  story_->faceBefore = FaceInForce();
+  style.font =
+      story_->content.AddFontToFontSet(story_->faceBefore, top.bold, top.italic, FontType::Text);
   if (std::abs(story_->kernTotal) > kNegligibleKern) {
     style.kerning = TruncateSaturated<int32_t>(story_->kernTotal);
     story_->kernTotal = 0.0;
@@ -187,8 +186,12 @@ void Type6TextBuilder::AccumulateKern() {
 double Type6TextBuilder::ToEmUnits(int32_t value) const {
   const TextAttributes& top = story_->attributes.Top();
   if (top.emUnits) return value;
-  const std::u16string face = top.typeface ? fontFaces_.at(*top.typeface) : u"";
-  return static_cast<double>(value) * widthOfM_(face, top.bold, top.italic) / kEm;
+  return static_cast<double>(value) * widthOfM_(FaceInForce(), top.bold, top.italic) / kEm;
+}
+
+const std::u16string& Type6TextBuilder::FaceInForce() const {
+  const std::optional<int32_t>& typeface = story_->attributes.Top().typeface;
+  return typeface ? fontFaces_.at(*typeface) : story_->faceBefore;
 }
 
 }  // namespace stratify

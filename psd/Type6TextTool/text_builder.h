@@ -49,6 +49,9 @@ class Type6TextBuilder {
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
  private:
+  // Where a story names none before its first run.
+  static constexpr std::u16string_view kDefaultFace = u"Arial";
+
   // All that starts clean with each story.
   struct StoryState {
     ExportStory content;
@@ -63,6 +66,8 @@ class Type6TextBuilder {
     // What the paragraph's level held before the attributes of a break that has no run of its
     // own, which hold for that break alone.
     std::optional<TextAttributes> beforeBreak;
+    // That of the last run, in which a run that names no known face is set.
+    std::u16string faceBefore{kDefaultFace};
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
@@ -86,6 +91,7 @@ class Type6TextBuilder {
   void OnFontAttribute(BastionFileRecord& record);
   void OnSpacingAttribute(BastionFileRecord& record);
 
+  const std::u16string& FaceInForce() const;
   std::optional<int32_t> CloseTextRun(bool closingLevel);
   void FlushTextRun();
   void AddBreak(char16_t unit);

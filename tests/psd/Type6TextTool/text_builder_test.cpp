@@ -431,9 +431,55 @@ TEST_F(TextBuilder, EachFaceEntersTheFontSetOnceWhenItIsFirstUsed) {
          kUp,
          Value(TagTypeface, kFirst + 2),
          Text(u"f")});
-  EXPECT_EQ(Styles("Font"), "1, 0, 1, 2, 0, 3");
+  EXPECT_EQ(Styles("Font"), "0, 1, 0, 2, 1, 3");
   EXPECT_EQ(Column(Fonts(), {"Name"}),
-            "(Arial-BoldMT), (ArialMT), (Arial-ItalicMT), (ArialM), (AdobeInvisFont)");
+            "(ArialMT), (Arial-BoldMT), (Arial-ItalicMT), (ArialM), (AdobeInvisFont)");
+}
+
+// Rather than in the invisible face, or in none.
+TEST_F(TextBuilder, ARunWithoutAKnownFaceIsSetInTheFaceBeforeIt) {
+  const NativeRecord georgia = Font(u"Georgia");
+  const struct {
+    const char* what;
+    NativeRecords content;
+    const char *styles, *fonts;
+  } cases[] = {
+      {"no face at all", {Text(u"a")}, "0", "(ArialMT), (AdobeInvisFont)"},
+      {"no face before the first",
+       {georgia,
+        Text(u"a"),
+        kDown,
+        {TagItalic},
+        kUp,
+        Text(u"b"),
+        kDown,
+        Value(TagTypeface, kFirst),
+        kUp},
+       "0, 1",
+       "(Arial-ItalicMT), (Georgia), (AdobeInvisFont)"},
+      {"a face that has none",
+       {georgia,
+        Text(u"a"),
+        kDown,
+        Value(TagTypeface, kFirst),
+        kUp,
+        Text(u"b"),
+        kDown,
+        Value(TagTypeface, -1),
+        {TagBold},
+        kUp,
+        {TagLineBreak}},
+       "0, 1",
+       "(Georgia), (Georgia-Bold), (AdobeInvisFont)"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_EQ(Styles("Font"), c.styles) << c.what;
+    EXPECT_EQ(Column(Fonts(), {"Name"}), c.fonts) << c.what;
+  }
+  // Its kerns are measured in that face too.
+  Build({Kern(-1000), Text(u"a")});
+  EXPECT_EQ(Styles("Kerning"), "-833");
 }
 
 TEST_F(TextBuilder, KernsAndTrackingInEmUnitsAreTakenAsTheyAre) {
