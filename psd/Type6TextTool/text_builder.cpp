@@ -56,7 +56,7 @@ bool Type6TextBuilder::LoadTemplates() {
 void Type6TextBuilder::OnRecord(PsdLayerRecord& layer, BastionFileRecord& record) {
   const NativeTag tag = record.GetTag();
   if (tag == TagTextStory || tag == TagTextStoryMatrix) BeginStory(layer, record);
-  if (!story_) return;
+  if (!story_ || PassesOver(tag)) return;
 
   if (tag == TagDown) {
     OpenLevel();
@@ -97,6 +97,17 @@ void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   if (text.ends_with(u'\r')) text.remove_suffix(1);
   layer.textRecord.storyText = text;
   story_.reset();
+}
+
+// The children of a record that the builder does not read mean nothing to it either, and must not
+// close the level around them.
+bool Type6TextBuilder::PassesOver(NativeTag tag) {
+  size_t& levels = story_->passedOverLevels;
+  if (levels == 0 && (tag != TagDown || Reads(story_->previousTag))) return false;
+  if (tag == TagDown) ++levels;
+  if (tag == TagUp) --levels;
+  if (levels == 0) story_->previousTag = TagUp;
+  return true;
 }
 
 // A text or a kern that turns out to have no level of its own.

@@ -68,6 +68,7 @@ class Type6TextBuilder {
     std::optional<TextAttributes> beforeBreak;
     // That of the last run, in which a run that names no known face is set.
     std::u16string faceBefore{kDefaultFace};
+    size_t passedOverLevels = 0;   // Open in the children of a record that is not read.
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
@@ -76,6 +77,8 @@ class Type6TextBuilder {
   void BeginStory(PsdLayerRecord& layer, BastionFileRecord& record);
   void FinishStory(PsdLayerRecord& layer);
 
+  static bool Reads(NativeTag tag);
+  bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();
   void KeepParagraphAttributes(NativeTag tag);
   void OpenLevel();

@@ -1,6 +1,8 @@
 // What each record inside a story does to the builder.
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "native/conversion_dpi.h"
@@ -56,7 +58,26 @@ std::u16string ReadUnits(BastionFileRecord& record, size_t count) {
   return units;
 }
 
+// Those that the handlers below read, those that begin a story, and the two that mark levels.
+// clang-format off
+constexpr NativeTag kReadTags[] = {
+    TagUp, TagDown, TagTextStory, TagTextStoryMatrix,
+    TagRgbColour, TagExtendedColour, TagFontDefinition, TagFontDefinitionAlt,
+    TagTextBoxWidth, TagTextBoxHeight, TagTextOrigin, TagLineInfo,
+    TagParagraph, TagTextString, TagTextChar, TagLineBreak, TagParagraphEnd,
+    TagAlignLeft, TagAlignCentre, TagAlignRight, TagAlignJustify,
+    TagStartIndent, TagFirstLineIndent, TagEndIndent, TagSpaceBefore, TagSpaceAfter,
+    TagTypeface, TagFontSize, TagBold, TagItalic, TagUnderline, TagStrikethrough, TagColourRef,
+    TagSuperscript, TagSubscript, TagBaselineShift, TagAspectRatio,
+    TagKern, TagTracking, TagKernInEmUnits, TagTrackingInEmUnits,
+};
+// clang-format on
+
 }  // namespace
+
+bool Type6TextBuilder::Reads(NativeTag tag) {
+  return std::ranges::find(kReadTags, tag) != std::end(kReadTags);
+}
 
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
   switch (record.GetTag()) {

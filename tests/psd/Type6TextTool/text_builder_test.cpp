@@ -369,6 +369,42 @@ TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
   }
 }
 
+TEST_F(TextBuilder, PassesOverTheChildrenOfARecordThatItDoesNotRead) {
+  for (const NativeTag tag : {NativeTag{7777}, TagObjectValue}) {
+    Build({Font(u"Arial"),
+           {TagRgbColour, Hex("FF 00 00")},
+           kParagraph,
+           kDown,
+           Text(u"a"),
+           kDown,
+           Value(TagTypeface, kFirst),
+           Value(TagFontSize, 9000),
+           {tag, Le32(0)},
+           kDown,
+           {TagBold},
+           Text(u"hidden"),
+           kDown,
+           {TagItalic},
+           kUp,
+           kUp,
+           Value(TagColourRef, kFirst + 1),
+           {TagUnderline},
+           kUp,
+           Text(u"b"),
+           kDown,
+           kUp,
+           kEnd,
+           kUp});
+    EXPECT_TRUE(StoryText().GetText() == u"ab\r") << tag;
+    EXPECT_EQ(Styles("Underline"), "true, false") << tag;
+    EXPECT_EQ(Styles("FontSize"), "12.0, 21.3333") << tag;
+    EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
+              "[ 1.0 1.0 0.0 0.0 ], [ 1.0 0.0 0.0 0.0 ]")
+        << tag;
+    EXPECT_EQ(Column(Fonts(), {"Name"}), "(ArialMT), (AdobeInvisFont)") << tag;
+  }
+}
+
 TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
   Build({{TagRgbColour, Hex("FF 33 00")},
          {TagExtendedColour, Hex("00 66 FF") + Bytes(28, 1)},
