@@ -283,13 +283,16 @@ void MakeBox(Obj shape, const BoxBounds& box) {
 }
 
 Obj StoryTree(const ExportStory& story, const TextTemplates& templates) {
-  const Obj root = Parsed(templates.story);
+  Obj root = Parsed(templates.story);
   const Obj engine = root.GetMember("EngineDict");
   engine.Find({"Editor", "Text"}).SetText(story.Text());
   SetRuns<ParagraphMembers>(engine.GetMember("ParagraphRun"), story.Paragraphs(),
                             AsBytes(kParagraphTemplate));
   SetRuns<StyleRunMembers>(engine.GetMember("StyleRun"), story.Runs(), templates.styleRun);
-  SetFonts(root.Find({"ResourceDict", "FontSet"}), story.Fonts());
+  const Obj resources = root.GetMember("ResourceDict");
+  SetFonts(resources.GetMember("FontSet"), story.Fonts());
+  // Some readers take text without this, the document's copy of the resources, for no text.
+  root.SetMember("DocumentResources", resources);
   if (story.Box())
     MakeBox(engine.Find({"Rendered", "Shapes", "Children"}).GetElement(0), *story.Box());
   return root;

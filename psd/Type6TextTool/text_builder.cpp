@@ -56,7 +56,7 @@ bool Type6TextBuilder::LoadTemplates() {
 void Type6TextBuilder::OnRecord(PsdLayerRecord& layer, BastionFileRecord& record) {
   const NativeTag tag = record.GetTag();
   if (tag == TagTextStory || tag == TagTextStoryMatrix) BeginStory(layer, record);
-  if (!story_) return;
+  if (!story_ || PassesOver(tag)) return;
 
   if (tag == TagDown) {
     OpenLevel();
@@ -64,6 +64,7 @@ void Type6TextBuilder::OnRecord(PsdLayerRecord& layer, BastionFileRecord& record
     CloseLevel(layer);
   } else {
     CompletePreviousRecord();
+    KeepParagraphAttributes(tag);
     OnDefinition(record);
     OnLayout(layer, record);
     OnText(record);
@@ -85,6 +86,10 @@ void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& reco
 }
 
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
+  // The stretch, which the story may give after its box, widens the box as it does the letters.
+  if (const auto& box = story_->box) {
+    story_->content.SetBoxBounds({box->width * story_->stretch, box->height});
+  }
   story_->content.Finish();
   layer.engineData = MakeEngineData(story_->content, templates_.value());
   // Other readers show this, the text of the 'TySh' block, as the layer's text.
@@ -94,11 +99,33 @@ void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   story_.reset();
 }
 
+// The children of a record that the builder does not read mean nothing to it either, and must not
+// close the level around them.
+bool Type6TextBuilder::PassesOver(NativeTag tag) {
+  size_t& levels = story_->passedOverLevels;
+  if (levels == 0 && (tag != TagDown || Reads(story_->previousTag))) return false;
+  if (tag == TagDown) ++levels;
+  if (tag == TagUp) --levels;
+  if (levels == 0) story_->previousTag = TagUp;
+  return true;
+}
+
 // A text or a kern that turns out to have no level of its own.
 void Type6TextBuilder::CompletePreviousRecord() {
   const NativeTag previous = story_->previousTag;
   if (previous == TagTextString || previous == TagTextChar) CloseTextRun(/*closingLevel=*/false);
   if (previous == TagKern) AccumulateKern();
+}
+
+// Character attributes in the level of a paragraph are those of the run that follows, or else of
+// a break alone.
+void Type6TextBuilder::KeepParagraphAttributes(NativeTag tag) {
+  if (CurrentLevelTag() != TagParagraph) return;
+  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) {
+    story_->beforeBreak.reset();
+  } else if (!story_->beforeBreak) {
+    story_->beforeBreak = story_->attributes.Top();
+  }
 }
 
 void Type6TextBuilder::OpenLevel() {
@@ -114,6 +141,7 @@ void Type6TextBuilder::CloseLevel(PsdLayerRecord& layer) {
   }
   story_->levelTags.pop_back();
   story_->attributes.Pop();
+  story_->beforeBreak.reset();
   if (tracking) story_->attributes.Top().style.tracking = *tracking;
 }
 
@@ -151,10 +179,9 @@ void Type6TextBuilder::AddBreak(char16_t unit) {
 void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
   const TextAttributes& top = story_->attributes.Top();
   StyleRunEntry style = top.style;
-  if (top.typeface) {
-    const std::u16string& face = fontFaces_.at(*top.typeface);
-    style.font = story_->content.AddFontToFontSet(face, top.bold, top.italic, FontType::Text);
-  }
+  story_->faceBefore = FaceInForce();
+  style.font =
+      story_->content.AddFontToFontSet(story_->faceBefore, top.bold, top.italic, FontType::Text);
   if (std::abs(story_->kernTotal) > kNegligibleKern) {
     style.kerning = TruncateSaturated<int32_t>(story_->kernTotal);
     story_->kernTotal = 0.0;
@@ -170,8 +197,12 @@ void Type6TextBuilder::AccumulateKern() {
 double Type6TextBuilder::ToEmUnits(int32_t value) const {
   const TextAttributes& top = story_->attributes.Top();
   if (top.emUnits) return value;
-  const std::u16string face = top.typeface ? fontFaces_.at(*top.typeface) : u"";
-  return static_cast<double>(value) * widthOfM_(face, top.bold, top.italic) / kEm;
+  return static_cast<double>(value) * widthOfM_(FaceInForce(), top.bold, top.italic) / kEm;
+}
+
+const std::u16string& Type6TextBuilder::FaceInForce() const {
+  const std::optional<int32_t>& typeface = story_->attributes.Top().typeface;
+  return typeface ? fontFaces_.at(*typeface) : story_->faceBefore;
 }
 
 }  // namespace stratify

@@ -49,6 +49,9 @@ class Type6TextBuilder {
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
  private:
+  // Where a story names none before its first run.
+  static constexpr std::u16string_view kDefaultFace = u"Arial";
+
   // All that starts clean with each story.
   struct StoryState {
     ExportStory content;
@@ -60,16 +63,28 @@ class Type6TextBuilder {
     std::optional<double> leading;
     double boxWidth = 0.0;
     bool areaText = false;
+    // What the paragraph's level held before the attributes of a break that has no run of its
+    // own, which hold for that break alone.
+    std::optional<TextAttributes> beforeBreak;
+    // That of the last run, in which a run that names no known face is set.
+    std::u16string faceBefore{kDefaultFace};
+    size_t passedOverLevels = 0;   // Open in the children of a record that is not read.
+    std::optional<BoxBounds> box;  // Unstretched.
+    double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
 
   void Reset();
   void BeginStory(PsdLayerRecord& layer, BastionFileRecord& record);
   void FinishStory(PsdLayerRecord& layer);
 
+  static bool Reads(NativeTag tag);
+  bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();
+  void KeepParagraphAttributes(NativeTag tag);
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
   std::optional<NativeTag> CurrentLevelTag() const;
+  bool InStoryLevel() const { return story_->levelTags.size() <= 1; }
 
   // Each passes over the records that are not of its kind.
   void OnDefinition(BastionFileRecord& record);
@@ -79,6 +94,7 @@ class Type6TextBuilder {
   void OnFontAttribute(BastionFileRecord& record);
   void OnSpacingAttribute(BastionFileRecord& record);
 
+  const std::u16string& FaceInForce() const;
   std::optional<int32_t> CloseTextRun(bool closingLevel);
   void FlushTextRun();
   void AddBreak(char16_t unit);

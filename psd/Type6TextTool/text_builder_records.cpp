@@ -1,6 +1,9 @@
 // What each record inside a story does to the builder.
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/extended_colour.h"
@@ -55,7 +58,26 @@ std::u16string ReadUnits(BastionFileRecord& record, size_t count) {
   return units;
 }
 
+// Those that the handlers below read, those that begin a story, and the two that mark levels.
+// clang-format off
+constexpr NativeTag kReadTags[] = {
+    TagUp, TagDown, TagTextStory, TagTextStoryMatrix,
+    TagRgbColour, TagExtendedColour, TagFontDefinition, TagFontDefinitionAlt,
+    TagTextBoxWidth, TagTextBoxHeight, TagTextOrigin, TagLineInfo,
+    TagParagraph, TagTextString, TagTextChar, TagLineBreak, TagParagraphEnd,
+    TagAlignLeft, TagAlignCentre, TagAlignRight, TagAlignJustify,
+    TagStartIndent, TagFirstLineIndent, TagEndIndent, TagSpaceBefore, TagSpaceAfter,
+    TagTypeface, TagFontSize, TagBold, TagItalic, TagUnderline, TagStrikethrough, TagColourRef,
+    TagSuperscript, TagSubscript, TagBaselineShift, TagAspectRatio,
+    TagKern, TagTracking, TagKernInEmUnits, TagTrackingInEmUnits,
+};
+// clang-format on
+
 }  // namespace
+
+bool Type6TextBuilder::Reads(NativeTag tag) {
+  return std::ranges::find(kReadTags, tag) != std::end(kReadTags);
+}
 
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
   switch (record.GetTag()) {
@@ -85,7 +107,7 @@ void Type6TextBuilder::OnLayout(PsdLayerRecord& layer, BastionFileRecord& record
       break;
     case TagTextBoxHeight:
       if (!story_->areaText || story_->boxWidth == 0) break;
-      story_->content.SetBoxBounds({story_->boxWidth, NextUnsignedPixels(record)});
+      story_->box = {story_->boxWidth, NextUnsignedPixels(record)};
       break;
     case TagTextOrigin:
       layer.textRecord.tx = nextOnPage();
@@ -116,6 +138,7 @@ void Type6TextBuilder::OnText(BastionFileRecord& record) {
       break;
     case TagLineBreak:
       AddBreak(kLineBreak);
+      if (story_->beforeBreak) story_->attributes.Top() = *std::exchange(story_->beforeBreak, {});
       break;
     case TagParagraphEnd:
       AddBreak(u'\r');
@@ -208,7 +231,9 @@ void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
       break;
     case TagAspectRatio:
       if (Fixed16 ratio; record.ReadFixed16(ratio) && ratio != kFixedOne) {
-        top.style.horizontalScale = ToDouble(ratio);
+        // The story stretches the letters of a run that has a stretch of its own as well.
+        if (InStoryLevel()) story_->stretch = ToDouble(ratio);
+        top.style.horizontalScale = ToDouble(ratio) * (InStoryLevel() ? 1.0 : story_->stretch);
       }
       break;
     case TagKern:

@@ -65,6 +65,8 @@ TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {
   } cases[] = {
       {"moved", {1, 0, 0, 1, 100, 50}},
       {"scaled", {2, 0, 0, 2, 100, 50}},
+      {"stretched", {2, 0, 0, 1, 100, 50}},
+      {"stretched less than squeezed", {2.148, 0, 0, 4.126, 100, 50}},
       {"turned and scaled", {1.5 * cosine, 1.5 * sine, -1.5 * sine, 1.5 * cosine, 300, 50}},
       {"mirrored", {1, 0, 0, -1, 100, 300}},
       {"turned upside down", {-1, 0, 0, -1, 300, 300}},
@@ -82,6 +84,48 @@ TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_NEAR(actual[i].x, expected[i].x, 0.01) << c.what << ", corner " << i;
       EXPECT_NEAR(actual[i].y, expected[i].y, 0.01) << c.what << ", corner " << i;
+    }
+  }
+}
+
+// The letters of a run are as wide and as high in the document as they were, also where the run
+// has a stretch of its own beside that of the story.
+TEST(Type6RoundTrip, StretchedLettersKeepTheirSize) {
+  const struct {
+    const char* what;
+    BlockTransform transform;
+    std::string box;
+  } cases[] = {
+      {"point text", {2, 0, 0, 1, 100, 50}, ""},
+      {"area text", {1.875, 0, 0, 1, 100, 50}, "0 0 200 60"},
+      {"squeezed area text", {1, 0, 0, 2, 100, 50}, "0 0 200 60"},
+  };
+  // Width and height of the letters of each run in the document.
+  const auto sizes = [](const Obj& root, const BlockTransform& transform) {
+    const double across = std::hypot(transform[0], transform[1]);
+    const double down = std::hypot(transform[2], transform[3]);
+    std::vector<std::pair<double, double>> sizes;
+    for (const Obj& run : root.Find({"EngineDict", "StyleRun", "RunArray"}).GetArray()) {
+      const Obj data = run.Find({"StyleSheet", "StyleSheetData"});
+      const Obj scale = data.GetMember("HorizontalScale");
+      const double size = data.GetMember("FontSize").GetNumber();
+      sizes.emplace_back(size * (scale.IsNull() ? 1.0 : scale.GetNumber()) * across, size * down);
+    }
+    return sizes;
+  };
+  for (const auto& c : cases) {
+    const Type6Block block{
+        .transform = c.transform,
+        .styles = {{1, "/FontSize 12 /HorizontalScale 1.5"}, {2, "/FontSize 12"}},
+        .box = c.box};
+    const Exported exported = RoundTrip(block);
+    const auto after = sizes(exported.root, exported.text.BlockTransform());
+    ASSERT_EQ(after.size(), 2u) << c.what;
+    const double across = std::hypot(c.transform[0], c.transform[1]);
+    const double down = std::hypot(c.transform[2], c.transform[3]);
+    for (const auto& [run, own] : {std::pair{0, 1.5}, std::pair{1, 1.0}}) {
+      EXPECT_NEAR(after[run].first, 12 * own * across, 1e-3) << c.what << ", run " << run;
+      EXPECT_NEAR(after[run].second, 12 * down, 1e-3) << c.what << ", run " << run;
     }
   }
 }

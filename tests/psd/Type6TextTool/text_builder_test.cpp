@@ -133,8 +133,25 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
       "/StrokeFlag false /StyleRunAlignment 2 /Tracking 0 /Tsume 0.0 /Underline false "
       "/VerticalScale 1.0 /YUnderline 1 >> ";
   // clang-format off
+  const std::string resources =
+      "<< /FontSet [ << /FontType 1 /Name (ArialMT) /Script 0 /Synthetic 0 >> "
+        "<< /FontType 0 /Name (AdobeInvisFont) /Script 0 /Synthetic 0 >> ] "
+      "/MojiKumiSet [ << /InternalName (Photoshop6MojiKumiSet1) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
+        "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
+      "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
+        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
+      "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
+        "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
+        "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
+        "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
+        "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
+        "/Leading 0.0 " + styleEnd + ">> ] "
+      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
+      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> ";
   EXPECT_EQ(Shown(root_),
-      "<< /EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
+      "<< /DocumentResources " + resources +
+      "/EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
       "/GridInfo << /AlignLineHeightToGridFlags false /GridColor " + gridColour +
         "/GridIsOn false /GridLeading 22.0 /GridLeadingFillColor " + gridColour +
         "/GridSize 18.0 /ShowGrid false >> "
@@ -153,21 +170,7 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
           "/FontBaseline 0 /FontCaps 0 /FontSize 16.0 /HorizontalScale 1.0 /Kerning 0 /Language 0 "
           "/Leading 0 " + styleEnd + ">> >> ] /RunLengthArray [ 3 ] >> "
       "/UseFractionalGlyphWidths true >> "
-      "/ResourceDict << /FontSet [ << /FontType 1 /Name (ArialMT) /Script 0 /Synthetic 0 >> "
-        "<< /FontType 0 /Name (AdobeInvisFont) /Script 0 /Synthetic 0 >> ] "
-      "/MojiKumiSet [ << /InternalName (Photoshop6MojiKumiSet1) >> "
-        "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
-        "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
-      "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
-        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
-      "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
-        "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
-        "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
-        "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
-        "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
-        "/Leading 0.0 " + styleEnd + ">> ] "
-      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
-      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> >>");
+      "/ResourceDict " + resources + ">>");
   // clang-format on
 }
 
@@ -332,6 +335,76 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
   EXPECT_EQ(Styles("Underline"), "false, true");
 }
 
+// As area text comes in where a line is empty: the attributes of the break that stands alone in the
+// paragraph's level, before it.
+TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
+  const struct {
+    NativeRecord attribute;
+    const char *key, *values;
+  } cases[] = {
+      {{TagUnderline}, "Underline", "true, false"},
+      {{TagBold}, "Font", "0, 1"},
+      {{TagSuperscript}, "FontBaseline", "1, 0"},
+      {Value(TagAspectRatio, 0x8000), "HorizontalScale", "0.5, 1.0"},
+  };
+  for (const auto& c : cases) {
+    Build({Font(u"Arial"),
+           Value(TagTypeface, kFirst),
+           kParagraph,
+           kDown,
+           Text(u"A"),
+           kDown,
+           c.attribute,
+           kUp,
+           {TagLineBreak},
+           c.attribute,
+           {TagLineBreak},
+           Text(u"B"),
+           kDown,
+           kUp,
+           kEnd,
+           kUp});
+    EXPECT_TRUE(StoryText().GetText() == u"A\3\3B\r");
+    EXPECT_EQ(Styles(c.key), c.values) << c.key;
+  }
+}
+
+TEST_F(TextBuilder, PassesOverTheChildrenOfARecordThatItDoesNotRead) {
+  for (const NativeTag tag : {NativeTag{7777}, TagObjectValue}) {
+    Build({Font(u"Arial"),
+           {TagRgbColour, Hex("FF 00 00")},
+           kParagraph,
+           kDown,
+           Text(u"a"),
+           kDown,
+           Value(TagTypeface, kFirst),
+           Value(TagFontSize, 9000),
+           {tag, Le32(0)},
+           kDown,
+           {TagBold},
+           Text(u"hidden"),
+           kDown,
+           {TagItalic},
+           kUp,
+           kUp,
+           Value(TagColourRef, kFirst + 1),
+           {TagUnderline},
+           kUp,
+           Text(u"b"),
+           kDown,
+           kUp,
+           kEnd,
+           kUp});
+    EXPECT_TRUE(StoryText().GetText() == u"ab\r") << tag;
+    EXPECT_EQ(Styles("Underline"), "true, false") << tag;
+    EXPECT_EQ(Styles("FontSize"), "12.0, 21.3333") << tag;
+    EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
+              "[ 1.0 1.0 0.0 0.0 ], [ 1.0 0.0 0.0 0.0 ]")
+        << tag;
+    EXPECT_EQ(Column(Fonts(), {"Name"}), "(ArialMT), (AdobeInvisFont)") << tag;
+  }
+}
+
 TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
   Build({{TagRgbColour, Hex("FF 33 00")},
          {TagExtendedColour, Hex("00 66 FF") + Bytes(28, 1)},
@@ -394,9 +467,55 @@ TEST_F(TextBuilder, EachFaceEntersTheFontSetOnceWhenItIsFirstUsed) {
          kUp,
          Value(TagTypeface, kFirst + 2),
          Text(u"f")});
-  EXPECT_EQ(Styles("Font"), "1, 0, 1, 2, 0, 3");
+  EXPECT_EQ(Styles("Font"), "0, 1, 0, 2, 1, 3");
   EXPECT_EQ(Column(Fonts(), {"Name"}),
-            "(Arial-BoldMT), (ArialMT), (Arial-ItalicMT), (ArialM), (AdobeInvisFont)");
+            "(ArialMT), (Arial-BoldMT), (Arial-ItalicMT), (ArialM), (AdobeInvisFont)");
+}
+
+// Rather than in the invisible face, or in none.
+TEST_F(TextBuilder, ARunWithoutAKnownFaceIsSetInTheFaceBeforeIt) {
+  const NativeRecord georgia = Font(u"Georgia");
+  const struct {
+    const char* what;
+    NativeRecords content;
+    const char *styles, *fonts;
+  } cases[] = {
+      {"no face at all", {Text(u"a")}, "0", "(ArialMT), (AdobeInvisFont)"},
+      {"no face before the first",
+       {georgia,
+        Text(u"a"),
+        kDown,
+        {TagItalic},
+        kUp,
+        Text(u"b"),
+        kDown,
+        Value(TagTypeface, kFirst),
+        kUp},
+       "0, 1",
+       "(Arial-ItalicMT), (Georgia), (AdobeInvisFont)"},
+      {"a face that has none",
+       {georgia,
+        Text(u"a"),
+        kDown,
+        Value(TagTypeface, kFirst),
+        kUp,
+        Text(u"b"),
+        kDown,
+        Value(TagTypeface, -1),
+        {TagBold},
+        kUp,
+        {TagLineBreak}},
+       "0, 1",
+       "(Georgia), (Georgia-Bold), (AdobeInvisFont)"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_EQ(Styles("Font"), c.styles) << c.what;
+    EXPECT_EQ(Column(Fonts(), {"Name"}), c.fonts) << c.what;
+  }
+  // Its kerns are measured in that face too.
+  Build({Kern(-1000), Text(u"a")});
+  EXPECT_EQ(Styles("Kerning"), "-833");
 }
 
 TEST_F(TextBuilder, KernsAndTrackingInEmUnitsAreTakenAsTheyAre) {
