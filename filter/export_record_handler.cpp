@@ -112,7 +112,7 @@ void ExportRecordHandler::OnPageInfo(BastionFileRecord& record) {
 }
 
 void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
-  if (document_.layers.size() == kMaxExportLayers) throw CBException(ErrInvalidParameter);
+  if (document_.layers.size() == kMaxExportLayers) throw CBException(ErrTooManyLayers);
   const uint32_t flags = record.GetTag() == TagLayerDetails32
                              ? FieldOr(record, &CTarnFileRecord::ReadUInt32)
                              : FieldOr(record, &CTarnFileRecord::ReadByte);

@@ -264,12 +264,17 @@ TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
   EXPECT_EQ(layers[0].resolution, 150);
 }
 
-TEST_F(Export, TakesAsManyLayersAsItsLimit) {
+TEST_F(Export, TakesAsManyLayersAsItsLimitAndSaysSoOfOneMore) {
   NativeRecords records(1 + kMaxExportLayers, LayerRecord(u"a"));
   records[0] = kPage;
   EXPECT_THAT(Exported(records), SizeIs(1024));
+  const Bytes before = folder_.Read(u"a.psd");
   records.push_back(LayerRecord(u"a"));
-  EXPECT_EQ(Run(NativeStream(records)), FailureWithMessage(ErrInvalidParameter));
+  EXPECT_EQ(Run(NativeStream(records)),
+            (Outcome{DISP_E_EXCEPTION,
+                     "The document has more layers than an export to PSD takes, which is at most "
+                     "1,024. Merge or remove layers and export it again."}));
+  EXPECT_EQ(folder_.Read(u"a.psd"), before);
 }
 
 TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
