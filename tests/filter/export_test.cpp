@@ -121,6 +121,7 @@ TEST_F(Export, PlacesBitmapsAtTheNearestPixel) {
 
 TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
   const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
+  const NativeRecord unknown{9999};
   const struct {
     const char* what;
     NativeRecords rest;
@@ -131,6 +132,14 @@ TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
       {"beside it", {multiply}, 255, BlendMode::Normal},
       {"after it", {{TagDown}, {TagUp}, {TagDown}, multiply}, 255, BlendMode::Normal},
       {"an earlier one's", {{TagDown}, multiply, {TagUp}, Object(2)}, 255, BlendMode::Normal},
+      {"below it, after an unknown record's children",
+       {{TagDown}, unknown, {TagDown}, unknown, {TagDown}, {TagUp}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below an unknown record",
+       {{TagDown}, unknown, {TagDown}, multiply, {TagUp}, {TagUp}},
+       255,
+       BlendMode::Normal},
   };
   for (const auto& c : cases) {
     NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
