@@ -38,6 +38,7 @@ enum BErrorCode : uint32_t {
   ErrUnsupportedObjectEffects = 567,
   ErrUnsupportedColourMode = 569,
   ErrTextTemplate = 5017,
+  ErrTooManyLayers = 5019,
   ErrUndefined = 65535,
 };
 

@@ -1,6 +1,8 @@
 // The road from the host's record stream to a PSD file.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <utility>
@@ -11,6 +13,8 @@
 #include "filter/layer_groups.h"
 #include "native/conversion_dpi.h"
 #include "platform/numeric.h"
+#include "psd/text/engine_reader.h"
+#include "psd/text/engine_value.h"
 #include "psd/writer.h"
 
 namespace stratify {
@@ -51,17 +55,75 @@ Rect PageOf(std::span<const PsdLayerRecord> layers) {
   return (found != layers.end() ? *found : layers.front()).layerRect;
 }
 
-// Nothing when no layer has an area.
-std::optional<Rect> UnionOfPlacements(std::span<const PsdLayerRecord> layers) {
-  std::optional<Rect> all;
-  for (const PsdLayerRecord& layer : layers) {
-    const Rect& one = layer.placement;
-    if (one.IsEmpty()) continue;
-    if (!all) all = one;
-    all = Rect{std::min(all->left, one.left), std::min(all->top, one.top),
-               std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
+struct Point {
+  double x, y;
+};
+
+// The box of a text in its own space, left, top, right and bottom; nothing for point text.
+std::optional<std::array<double, 4>> TextBox(std::span<const uint8_t> engineData) {
+  AdobeDictProcessor reader;
+  if (!reader.SetInput(engineData) || !reader.Parse()) return std::nullopt;
+  const Obj shape =
+      reader.Root().Find({"EngineDict", "Rendered", "Shapes", "Children"}).GetElement(0);
+  const Obj bounds = shape.Find({"Cookie", "Photoshop", "BoxBounds"});
+  if (bounds.Type() != ObjType::Array) return std::nullopt;
+  const auto side = [&bounds](size_t i) { return bounds.GetElement(i).GetNumber(); };
+  return std::array{side(0), side(1), side(2), side(3)};
+}
+
+// The corners of a text's box, carried into the document by the text's transform.
+std::array<Point, 4> BoxCorners(const LayerTextRecord& text, const std::array<double, 4>& box) {
+  const auto [left, top, right, bottom] = box;
+  std::array corners{Point{left, top}, Point{right, top}, Point{right, bottom},
+                     Point{left, bottom}};
+  for (Point& corner : corners) {
+    corner = {text.xx * corner.x + text.yx * corner.y + text.tx,
+              text.xy * corner.x + text.yy * corner.y + text.ty};
   }
-  return all;
+  return corners;
+}
+
+// The whole pixels that cover `points`; nothing when one lies beyond them.
+std::optional<Rect> Covering(std::span<const Point> points) {
+  const auto [left, right] = std::ranges::minmax(points, {}, &Point::x);
+  const auto [top, bottom] = std::ranges::minmax(points, {}, &Point::y);
+  const std::array edges{
+      TruncateChecked<int32_t>(std::floor(left.x)), TruncateChecked<int32_t>(std::floor(top.y)),
+      TruncateChecked<int32_t>(std::ceil(right.x)), TruncateChecked<int32_t>(std::ceil(bottom.y))};
+  if (!std::ranges::all_of(edges, [](const auto& edge) { return edge.has_value(); })) {
+    return std::nullopt;
+  }
+  return Rect{*edges[0], *edges[1], *edges[2], *edges[3]};
+}
+
+void Include(std::optional<Rect>& all, const Rect& one) {
+  if (!all) all = one;
+  all = Rect{std::min(all->left, one.left), std::min(all->top, one.top),
+             std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
+}
+
+void IncludeCovering(std::optional<Rect>& all, std::span<const Point> points) {
+  if (const std::optional<Rect> covering = Covering(points)) Include(all, *covering);
+}
+
+// What the layers show: their bitmaps and the boxes of their texts, and the anchors of point text
+// beside them. Anchors alone say too little of where the text lies, so nothing when no layer has
+// an area.
+std::optional<Rect> UnionOfContents(std::span<const PsdLayerRecord> layers) {
+  std::optional<Rect> areas, anchors;
+  for (const PsdLayerRecord& layer : layers) {
+    if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
+    if (layer.kind != LayerKind::Text) continue;
+    const LayerTextRecord& text = layer.textRecord;
+    if (const std::optional box = TextBox(layer.engineData)) {
+      IncludeCovering(areas, BoxCorners(text, *box));
+    } else {
+      IncludeCovering(anchors, std::array{Point{text.tx, text.ty}});
+    }
+  }
+  if (!areas || areas->IsEmpty()) return std::nullopt;
+  if (anchors) Include(areas, *anchors);
+  return areas;
 }
 
 void MoveText(LayerTextRecord& text, double dx, double dy) {
@@ -85,7 +147,7 @@ Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
 // Answers the canvas of the file, or nothing when it would be too large for one. Palette bitmaps
 // are widened only once it is known to fit.
 std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToVisible) {
-  const std::optional<Rect> bounds = cropToVisible ? UnionOfPlacements(layers) : std::nullopt;
+  const std::optional<Rect> bounds = cropToVisible ? UnionOfContents(layers) : std::nullopt;
   const Rect canvas = bounds ? CropTo(*bounds, layers) : PageOf(layers);
   if (canvas.Width() > kMaxPsdSide || canvas.Height() > kMaxPsdSide) return std::nullopt;
   ExpandPaletteBitmaps(layers);

@@ -11,6 +11,7 @@
 #include "filter/layer_details.h"
 #include "filter/transparency_type.h"
 #include "native/conversion_dpi.h"
+#include "native/tags.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
 
@@ -64,12 +65,22 @@ int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t
 
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {
-    Dispatch(record);
+    if (!BelowUnknownRecord(record)) Dispatch(record);
     HandOverText(record);
   } catch (...) {
     handlerResult_ = ReportCurrentException();
   }
   return handlerResult_;
+}
+
+bool ExportRecordHandler::BelowUnknownRecord(const BastionFileRecord& record) {
+  const uint32_t tag = record.GetTag();
+  const bool opensUnknown = tag == TagDown && TagName(previousTag_).empty();
+  previousTag_ = tag;
+  if (unknownLevels_ == 0 && !opensUnknown) return false;
+  if (tag == TagDown) ++unknownLevels_;
+  if (tag == TagUp) --unknownLevels_;
+  return true;
 }
 
 void ExportRecordHandler::Dispatch(BastionFileRecord& record) {
@@ -112,7 +123,7 @@ void ExportRecordHandler::OnPageInfo(BastionFileRecord& record) {
 }
 
 void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
-  if (document_.layers.size() == kMaxExportLayers) throw CBException(ErrInvalidParameter);
+  if (document_.layers.size() == kMaxExportLayers) throw CBException(ErrTooManyLayers);
   const uint32_t flags = record.GetTag() == TagLayerDetails32
                              ? FieldOr(record, &CTarnFileRecord::ReadUInt32)
                              : FieldOr(record, &CTarnFileRecord::ReadByte);

@@ -23,6 +23,7 @@ constexpr uint32_t kBlendingRanges = 5;       // Grey, then four channels.
 constexpr uint32_t kFullRange = 0x0000'FFFF;  // Black at 0, white at 255.
 
 constexpr size_t kMaxShortName = 255;
+constexpr uint32_t kLayerInfoAlignment = 4;
 constexpr std::string_view kPassThroughKey = "pass";
 
 bool HasTransparencyChannel(const PsdLayerRecord& layer) {
@@ -180,8 +181,13 @@ void WriteLayerInfo(CFileDisk& file, std::span<const PsdLayerRecord> layers) {
 }  // namespace
 
 void WriteLayerAndMaskInfo(CFileDisk& file, std::span<const PsdLayerRecord> layers) {
-  // No global mask block follows the layer information, so both lengths end at the same place.
-  WriteWithLength(file, [&] { WriteWithLength(file, [&] { WriteLayerInfo(file, layers); }); });
+  // Readers expect the layer information to fill a multiple of 4 bytes, and the global mask's
+  // length behind it even when there is none.
+  const auto layerInfo = [&] { WriteLayerInfo(file, layers); };
+  WriteWithLength(file, [&] {
+    WriteWithLength(file, layerInfo, kLayerInfoAlignment);
+    file.WriteInt32(0, kBigEndian);  // no global layer mask
+  });
 }
 
 }  // namespace stratify

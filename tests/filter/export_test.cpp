@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "filter/export_record_handler.h"
 #include "filter/png_encoder.h"
@@ -121,6 +122,7 @@ TEST_F(Export, PlacesBitmapsAtTheNearestPixel) {
 
 TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
   const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
+  const NativeRecord unknown{9999};
   const struct {
     const char* what;
     NativeRecords rest;
@@ -131,6 +133,14 @@ TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
       {"beside it", {multiply}, 255, BlendMode::Normal},
       {"after it", {{TagDown}, {TagUp}, {TagDown}, multiply}, 255, BlendMode::Normal},
       {"an earlier one's", {{TagDown}, multiply, {TagUp}, Object(2)}, 255, BlendMode::Normal},
+      {"below it, after an unknown record's children",
+       {{TagDown}, unknown, {TagDown}, unknown, {TagDown}, {TagUp}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below an unknown record",
+       {{TagDown}, unknown, {TagDown}, multiply, {TagUp}, {TagUp}},
+       255,
+       BlendMode::Normal},
   };
   for (const auto& c : cases) {
     NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
@@ -240,6 +250,81 @@ TEST_F(Export, CropsToTheBitmapsUnlessTheWholePageIsChosen) {
   EXPECT_EQ(layers.at(1).placement, (Rect{10, 20, 30, 40}));
 }
 
+// A layer of text of `width` by `height` pixels, or of point text without them, whose anchor is at
+// a pixel of a page 300 pixels high. The matrix turns it a quarter to the left.
+NativeRecords TextLayer(int32_t x, int32_t y, int32_t width = 0, int32_t height = 0,
+                        bool turned = false) {
+  const Bytes anchor = Le32(x * 750) + Le32((300 - y) * 750) + Le32(0);
+  NativeRecords records{
+      LayerRecord(u"text"),
+      turned ? NativeRecord{TagTextStoryMatrix,
+                            Le32(0) + Le32(0x10000) + Le32(-0x10000) + Le32(0) + anchor}
+             : NativeRecord{TagTextStory, anchor},
+      {TagDown},
+      {TagTextBoxWidth, Le32(width * 750) + Hex(width ? "01" : "00")}};
+  if (height) records.push_back({TagTextBoxHeight, Le32(height * 750)});
+  records.insert(
+      records.end(),
+      {{TagParagraph}, {TagTextString, LeUnits(u"Heading")}, {TagParagraphEnd}, {TagUp}});
+  return records;
+}
+
+// The translation of the text's transform.
+std::pair<double, double> AnchorOf(const PsdLayerRecord& layer) {
+  ByteReader block(layer.engineData);
+  block.Skip(2 + 4 * sizeof(double));
+  const double x = block.Double();
+  return {x, block.Double()};
+}
+
+TEST_F(Export, CropsToTheBoxesAndAnchorsOfTextsToo) {
+  const NativeRecord page = PageRecord(225000, 225000);  // 300 pixels a side.
+  const NativeRecords bitmap{Black(4, 4), LayerRecord(u"bitmap"),
+                             BitmapObjectRecord(2, 10 * 750, 290 * 750)};  // At (10, 10).
+  const auto join = [](std::initializer_list<NativeRecords> parts) {
+    NativeRecords all;
+    for (const NativeRecords& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  using Anchor = std::pair<double, double>;
+  const struct {
+    const char* what;
+    NativeRecords records;
+    Rect canvas;
+    std::vector<Anchor> anchors;  // Of the texts, after the bitmap's.
+  } cases[] = {
+      {"headings beside a bitmap",
+       join({{page}, bitmap, TextLayer(5, 245), TextLayer(25, 195)}),
+       {0, 0, 20, 235},
+       {{0, 235}, {20, 185}}},
+      {"a box beside a bitmap",
+       join({{page}, bitmap, TextLayer(50, 100, 40, 20)}),
+       {0, 0, 80, 110},
+       {{40, 90}}},
+      {"a turned box beside a bitmap",
+       join({{page}, bitmap, TextLayer(50, 100, 40, 20, true)}),
+       {0, 0, 60, 90},
+       {{40, 90}}},
+      {"a box alone", join({{page}, TextLayer(50, 100, 40, 20)}), {0, 0, 40, 20}, {{0, 0}}},
+      {"headings alone, which keep the page",
+       join({{page}, TextLayer(5, 245), TextLayer(25, 195)}),
+       {0, 0, 300, 300},
+       {{5, 245}, {25, 195}}},
+  };
+  ASSERT_EQ(client_.PrepareExport(), Outcome{S_OK});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layers layers = Exported(c.records);
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(layers[0].layerRect, c.canvas);
+    std::vector<Anchor> anchors;
+    for (const PsdLayerRecord& layer : layers) {
+      if (!layer.engineData.empty()) anchors.push_back(AnchorOf(layer));
+    }
+    EXPECT_EQ(anchors, c.anchors);
+  }
+}
+
 TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
   EXPECT_EQ(Run(NativeStream({ResolutionRecord(150),
                               kPage,
@@ -264,12 +349,17 @@ TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
   EXPECT_EQ(layers[0].resolution, 150);
 }
 
-TEST_F(Export, TakesAsManyLayersAsItsLimit) {
+TEST_F(Export, TakesAsManyLayersAsItsLimitAndSaysSoOfOneMore) {
   NativeRecords records(1 + kMaxExportLayers, LayerRecord(u"a"));
   records[0] = kPage;
   EXPECT_THAT(Exported(records), SizeIs(1024));
+  const Bytes before = folder_.Read(u"a.psd");
   records.push_back(LayerRecord(u"a"));
-  EXPECT_EQ(Run(NativeStream(records)), FailureWithMessage(ErrInvalidParameter));
+  EXPECT_EQ(Run(NativeStream(records)),
+            (Outcome{DISP_E_EXCEPTION,
+                     "The document has more layers than an export to PSD takes, which is at most "
+                     "1,024. Merge or remove layers and export it again."}));
+  EXPECT_EQ(folder_.Read(u"a.psd"), before);
 }
 
 TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {

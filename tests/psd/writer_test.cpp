@@ -70,6 +70,8 @@ Sections Written(const Layers& layers, const Bytes& thumbnail = {}) {
   sections.resources = BytesOf(file.Take(file.U32()));
   ByteReader layersAndMasks = file.Slice(file.U32());
   sections.layerInfo = BytesOf(layersAndMasks.Take(layersAndMasks.U32()));
+  EXPECT_EQ(sections.layerInfo.size() % 4, 0u);
+  EXPECT_EQ(layersAndMasks.U32(), 0u);  // The global layer mask has no data.
   EXPECT_TRUE(layersAndMasks.AtEnd());
   sections.composite = BytesOf(file.Rest());
   return sections;
@@ -132,7 +134,8 @@ TEST(PsdWriter, GivesAGroupRecordADividerAndEmptyChannelsTheirCompression) {
                 Hex("0004 FFFF00000002 000000000002 000100000002 000200000002") +
                 BytesOf("8BIMnorm") + Hex("FF 00 3A 00 00000062") + kNoMaskAndFullRanges +
                 Hex("03656E64") + BytesOf("8BIMlsct") + Hex("0000000C 00000003") +
-                BytesOf("8BIMpass8BIMluni") + Hex("0000000A 00000003 0065 006E 0064") + Bytes(8));
+                BytesOf("8BIMpass8BIMluni") + Hex("0000000A 00000003 0065 006E 0064") + Bytes(8) +
+                Bytes(2));  // up to a multiple of 4
 }
 
 TEST(PsdWriter, PutsTheTextBlockBetweenTheTwoNames) {
@@ -180,6 +183,7 @@ TEST(PsdWriter, WritesImagesLargerThanItsBuffer) {
   }
 
   const Sections file = Written({layer});
+  blue = std::move(blue) + Bytes(2);  // up to a multiple of 4
   EXPECT_TRUE(std::ranges::equal(std::span(file.layerInfo).last(blue.size()), blue));
   EXPECT_TRUE(file.composite ==
               Hex("0001") + Times(60000, Hex("0004")) + Times(60000, Hex("B8FF 00FF")));
