@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -66,12 +67,14 @@ constexpr bool InPlaceOnlyLast() {
 // Writes records to an exporter, each in one call:
 //   const int32_t bitmap = writer.Write(TagBitmapPng, Utf16Name{name}, InPlace{png});
 //   writer.Write(TagBitmapProperties, Reference{bitmap}, uint32_t{1}, uint32_t{0});
-// The answers may be ignored, because CExporter::Finish reports every failure.
+// The answers may be ignored, because CExporter::Finish reports every other failure. A record
+// whose fields fit it by their types fails to be built only when memory runs out, which throws
+// std::bad_alloc.
 class RecordWriter {
  public:
   explicit RecordWriter(CExporter& exporter) : exporter_(exporter) {}
 
-  // Answers the record's number, or 0 when it could not be built or written.
+  // Answers the record's number, or 0 when the exporter refused it.
   template <RecordField... Fields>
   int32_t Write(NativeTag tag, const Fields&... fields) {
     static_assert(InPlaceOnlyLast<Fields...>(), "Only the last field can lie in place.");
@@ -80,7 +83,8 @@ class RecordWriter {
         record_.Reinit(tag, sizeof...(fields) == 0 ? 0 : kVariableSize) && (Append(fields) && ...);
     int32_t number = 0;
     exporter_.WriteRecord(record_, tail_, &number);  // Even a broken one: that is how Finish knows.
-    return built ? number : 0;
+    if (!built) throw std::bad_alloc();
+    return number;
   }
 
   // Open and close the child list of the record before.
