@@ -45,7 +45,7 @@ void CFileMemory::Open(OpenMode mode) {
 void CFileMemory::Write(const void* data, uint32_t length) {
   Require(mode_ == OpenMode::ReadWrite || mode_ == OpenMode::Create, ErrInvalidState);
   Require(data_ == writableData_, ErrInvalidState);
-  Reserve(uint64_t{position_} + length);
+  Grow(uint64_t{position_} + length);
   if (position_ > size_) std::fill(writableData_ + size_, writableData_ + position_, 0);
   std::copy_n(static_cast<const uint8_t*>(data), length, writableData_ + position_);
   position_ += length;
@@ -85,24 +85,36 @@ int32_t CFileMemory::Seek(int32_t offset, SeekOrigin origin) {
   if (origin == SeekOrigin::Current) target = int64_t{position_} + offset;
   if (origin == SeekOrigin::End && offset <= 0) target = int64_t{size_} + offset;
   Require(target >= 0, ErrFileSize);
-  Reserve(target);
+  Grow(target);
   position_ = static_cast<uint32_t>(target);
   return static_cast<int32_t>(position_);
 }
 
-void CFileMemory::Reserve(uint64_t end) {
+void CFileMemory::Reserve(uint64_t size) {
+  if (size <= capacity_) return;
+  if (size_ == 0 && !attached_) {
+    owned_.reset();
+    data_ = writableData_ = nullptr;
+    capacity_ = 0;
+  }
+  Reallocate(size);
+}
+
+void CFileMemory::Grow(uint64_t end) {
   if (end <= capacity_) return;
-  Require(!attached_ && end <= kMaxSize, ErrOutOfMemory);
   // Growing by a share of the size keeps the copying linear where the heap has to move the block.
   const uint64_t wanted = std::max<uint64_t>(end, capacity_ + capacity_ / 4);
-  const auto capacity =
-      static_cast<uint32_t>(std::min((wanted / kGrowthStep + 1) * kGrowthStep, kMaxSize));
+  Reallocate(end > kMaxSize ? end : std::min((wanted / kGrowthStep + 1) * kGrowthStep, kMaxSize));
+}
+
+void CFileMemory::Reallocate(uint64_t capacity) {
+  Require(!attached_ && capacity <= kMaxSize, ErrOutOfMemory);
   auto* grown = static_cast<uint8_t*>(std::realloc(owned_.get(), capacity));
   Require(grown, ErrOutOfMemory);
   (void)owned_.release();
   owned_.reset(grown);
   data_ = writableData_ = grown;
-  capacity_ = capacity;
+  capacity_ = static_cast<uint32_t>(capacity);
 }
 
 }  // namespace stratify

@@ -27,6 +27,10 @@ class CFileMemory : public vcFile {
   // Forgets the data, and keeps the mode and the buffer.
   void Clear() { size_ = position_ = 0; }
 
+  // Makes room for `size` bytes in all, no more, so that writing them needs no growth. An empty
+  // stream lets its buffer go first. Throws ErrOutOfMemory when the room cannot be had.
+  void Reserve(uint64_t size);
+
   // All the data, until the next write.
   std::span<const uint8_t> Contents() const { return {data_, size_}; }
 
@@ -43,7 +47,8 @@ class CFileMemory : public vcFile {
   const char* GetName() const override { return ""; }
 
  private:
-  void Reserve(uint64_t end);
+  void Grow(uint64_t end);
+  void Reallocate(uint64_t capacity);
 
   bool attached_ = false;
   HeapBlock owned_;

@@ -52,7 +52,7 @@ void BitmapLayerWriter::Write(PsdLayerRecord& layer, std::u16string_view bitmapN
 
 Reference BitmapLayerWriter::WriteProfile() {
   if (!profile_.IsEmpty() && profileBytes_ < kMaxProfileBytes) {
-    lastProfile_ = {writer_.Write(TagIccProfile, profile_.Data())};
+    lastProfile_ = {writer_.Write(TagIccProfile, InPlace{profile_.Data()})};
     profileBytes_ += profile_.Data().size();
   }
   return lastProfile_;
@@ -61,6 +61,7 @@ Reference BitmapLayerWriter::WriteProfile() {
 Reference BitmapLayerWriter::WriteColours(const PsdLayerRecord& layer, std::u16string_view name) {
   png_.Clear();
   if (layer.transparencyDib && !layer.cmykSource) {
+    png_.Reserve(FastPngSize(*layer.colourDib, layer.transparencyDib.get()));
     RequireEncoded(EncodeDibAlphaToPng(png_, *layer.colourDib, layer.transparencyDib.get(),
                                        {.invertAlpha = invertAlpha_, .fast = true}));
   } else {
@@ -69,16 +70,16 @@ Reference BitmapLayerWriter::WriteColours(const PsdLayerRecord& layer, std::u16s
   }
   const Reference profile = WriteProfile();
   return WriteProperties(
-      layer.cmykSource
-          ? writer_.Write(TagBitmapPngWithProfile, Utf16Name{name}, profile, png_.Contents())
-          : writer_.Write(TagBitmapPng, Utf16Name{name}, png_.Contents()));
+      layer.cmykSource ? writer_.Write(TagBitmapPngWithProfile, Utf16Name{name}, profile,
+                                       InPlace{png_.Contents()})
+                       : writer_.Write(TagBitmapPng, Utf16Name{name}, InPlace{png_.Contents()}));
 }
 
 Reference BitmapLayerWriter::WriteTransparency(PackedDib& transparency, std::u16string_view name) {
   ThrowIfError(InvertDib(transparency).Check());
   png_.Clear();
   RequireEncoded(EncodeDibToPng(png_, transparency, {.allFilters = true}));
-  return WriteProperties(writer_.Write(TagBitmapPng, Utf16Name{name}, png_.Contents()));
+  return WriteProperties(writer_.Write(TagBitmapPng, Utf16Name{name}, InPlace{png_.Contents()}));
 }
 
 // Answers the reference to the bitmap.

@@ -42,7 +42,8 @@ class BitmapLayerWriter {
   bool invertAlpha_;
   Reference lastProfile_{0};
   uint64_t profileBytes_ = 0;
-  // One buffer for all layers: Windows copies a large block each time it grows.
+  // One buffer for all layers: Windows copies a large block each time it grows. A stored PNG takes
+  // no more than its size.
   CFileMemory png_{OpenMode::ReadWrite};
 };
 

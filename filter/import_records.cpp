@@ -1,6 +1,7 @@
 #include "filter/import_records.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,8 +112,12 @@ uint8_t FlagsOf(const PsdLayerRecord& layer) {
 }  // namespace
 
 bool WriteFileHeader(RecordWriter& writer) {
-  return writer.Write(TagFileHeader, AsBytes(kFileType), kHeaderValue, uint32_t{0}, uint32_t{0},
-                      AsciiName{kProducer}, AsciiName{kProducerVersion}, AsciiName{""}) != 0;
+  try {
+    return writer.Write(TagFileHeader, AsBytes(kFileType), kHeaderValue, uint32_t{0}, uint32_t{0},
+                        AsciiName{kProducer}, AsciiName{kProducerVersion}, AsciiName{""}) != 0;
+  } catch (const std::bad_alloc&) {
+    return false;  // A header that cannot be made is one that cannot be written.
+  }
 }
 
 void WriteDocumentTree(RecordWriter& writer, const ImportedDocument& document,

@@ -5,9 +5,6 @@
 namespace stratify {
 namespace {
 
-// How much compressed data goes to the stream, or comes from it, at a time.
-constexpr size_t kTransferSize = 64 * 1024;
-
 PngContext& ContextOf(png_structp png) { return *static_cast<PngContext*>(png_get_error_ptr(png)); }
 
 void IgnoreWarning(png_structp, const char*) {}

@@ -14,6 +14,10 @@ class PngContext {
  public:
   enum class Direction { Read, Write };
 
+  // How much compressed data goes to the stream, or comes from it, at a time: the size of every
+  // chunk of image data but the last.
+  static constexpr size_t kTransferSize = 64 * 1024;
+
   // Throws std::bad_alloc.
   PngContext(vcFile& stream, Direction direction);
 

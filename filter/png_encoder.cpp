@@ -15,6 +15,19 @@ namespace {
 
 constexpr BitFieldMasks kFiveBitsEach = {0x7C00, 0x03E0, 0x001F};
 
+// The parts of a PNG file around its data.
+constexpr uint64_t kSignatureSize = 8;
+constexpr uint64_t kChunkFrame = 12;  // length, type and check
+constexpr uint64_t kHeaderSize = 13;
+constexpr uint64_t kPaletteEntrySize = 3;
+
+// Stored, the data is a zlib header, blocks of the bytes as they are, each after a header of its
+// own, and a check. zlib cuts no block but the last below the 32 KiB of its window; libpng narrows
+// the window only for data that the window then holds whole, in one block.
+constexpr uint64_t kZlibFrame = 2 + 4;
+constexpr uint64_t kStoredBlockHeader = 5;
+constexpr uint64_t kSmallestStoredBlock = 32 * 1024;
+
 struct Packing {
   int level = 1;
   std::optional<int> filters;  // Without them the library chooses.
@@ -119,6 +132,21 @@ bool IsRunLengthEncoded(const PackedDib& dib) {
   return dib.Header().compression == DibCompression::Rle8;
 }
 
+// Each row of a PNG file starts with the byte of its filter.
+uint64_t FilteredRowsSize(const PackedDib& dib, int pixelDepth) {
+  const uint64_t rowBytes = (static_cast<uint64_t>(dib.Width()) * pixelDepth + 7) / 8;
+  return static_cast<uint64_t>(dib.Height()) * (1 + rowBytes);
+}
+
+uint64_t StoredPngSize(uint64_t rows, uint64_t paletteSize) {
+  const uint64_t blocks = rows / kSmallestStoredBlock + 1;
+  const uint64_t data = kZlibFrame + blocks * kStoredBlockHeader + rows;
+  const uint64_t dataChunks = (data + PngContext::kTransferSize - 1) / PngContext::kTransferSize;
+  const uint64_t palette = paletteSize ? kChunkFrame + paletteSize * kPaletteEntrySize : 0;
+  return kSignatureSize + kChunkFrame + kHeaderSize + palette + dataChunks * kChunkFrame + data +
+         kChunkFrame;
+}
+
 bool CanMerge(const PackedDib& colour, const PackedDib& transparency) {
   return (colour.BitCount() == 8 || colour.BitCount() == 24) && transparency.BitCount() == 8 &&
          !IsRunLengthEncoded(transparency) && transparency.Width() == colour.Width() &&
@@ -138,14 +166,19 @@ bool EncodeDibToPng(vcFile& stream, const PackedDib& dib, const PngOptions& opti
                   packing, ConverterFor(dib, options));
 }
 
+// 0 for bitmaps that have no PNG form together.
+int AlphaPngDepth(const PackedDib& colour, const PackedDib* transparency) {
+  if (IsRunLengthEncoded(colour)) return 0;
+  if (!transparency) return colour.BitCount();
+  return CanMerge(colour, *transparency) ? colour.BitCount() + 8 : 0;
+}
+
 bool EncodeDibAlphaToPng(vcFile& stream, const PackedDib& colour, const PackedDib* transparency,
                          const PngAlphaOptions& options) {
-  if (IsRunLengthEncoded(colour)) return false;
-  int pixelDepth = colour.BitCount();
+  const int pixelDepth = AlphaPngDepth(colour, transparency);
+  if (pixelDepth == 0) return false;
   RowConverter convert;
   if (transparency) {
-    if (!CanMerge(colour, *transparency)) return false;
-    pixelDepth += 8;
     convert = ConverterFor(colour, *transparency, options.invertAlpha);
   } else if (pixelDepth == 24) {
     convert = ConverterFor(colour, PngOptions{});
@@ -153,6 +186,13 @@ bool EncodeDibAlphaToPng(vcFile& stream, const PackedDib& colour, const PackedDi
   const Packing packing = options.fast ? Packing{0, PNG_FILTER_NONE} : Packing{};
   return WritePng(stream, colour, pixelDepth, PaletteOf(colour, pixelDepth, /*everyIndex=*/true),
                   packing, convert);
+}
+
+uint64_t FastPngSize(const PackedDib& colour, const PackedDib* transparency) {
+  const int pixelDepth = AlphaPngDepth(colour, transparency);
+  if (!ColourTypeOf(pixelDepth)) return 0;
+  const size_t paletteSize = PaletteOf(colour, pixelDepth, /*everyIndex=*/true).size();
+  return StoredPngSize(FilteredRowsSize(colour, pixelDepth), paletteSize);
 }
 
 }  // namespace stratify

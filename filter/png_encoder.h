@@ -5,6 +5,8 @@
 // ErrOutOfMemory. Up to 8 bits a bitmap becomes a palette image, a grey one if it has no colour
 // table; 16 bits are grey and alpha, 24 RGB and 32 RGBA.
 
+#include <cstdint>
+
 #include "common/file.h"
 #include "common/packed_dib.h"
 
@@ -35,5 +37,10 @@ struct PngAlphaOptions {
 [[nodiscard]] bool EncodeDibAlphaToPng(vcFile& stream, const PackedDib& colour,
                                        const PackedDib* transparency,
                                        const PngAlphaOptions& options);
+
+// The size of the file that EncodeDibAlphaToPng writes when `fast`: it stores the rows as they are,
+// so the size is known before, to within a few bytes for each 32 KiB of pixels, and never beyond.
+// 0 for bitmaps that the encoder refuses.
+uint64_t FastPngSize(const PackedDib& colour, const PackedDib* transparency);
 
 }  // namespace stratify

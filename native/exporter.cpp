@@ -33,7 +33,12 @@ bool CExporter::Start(std::unique_ptr<QDLexFile> file) {
 }
 
 bool CExporter::WriteRecord(const CTarnFileRecord& record, int32_t* number) {
-  const int32_t written = recordFile_ ? recordFile_->WriteRecord(record) : 0;
+  return WriteRecord(record, {}, number);
+}
+
+bool CExporter::WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail,
+                            int32_t* number) {
+  const int32_t written = recordFile_ ? recordFile_->WriteRecord(record, tail) : 0;
   if (written == 0 || !record.IsIntact()) recordLost_ = true;
   if (!recordFile_) return false;
   if (number) *number = written;

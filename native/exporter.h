@@ -48,6 +48,12 @@ class CExporter final : public CTrnExport {
   bool OpenFile(std::string_view ansiPath) override;
   bool OpenMemory() override;
   bool WriteRecord(const CTarnFileRecord& record, int32_t* number = nullptr) override;
+
+  // Writes `tail` from where it lies after the record's own bytes, giving the stream what it would
+  // get had the tail been appended to the record. A tail that makes the record too large for a
+  // stream loses the record, as a broken one does.
+  bool WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail,
+                   int32_t* number = nullptr);
   bool WriteEmptyRecord(uint32_t tag, int32_t* number = nullptr) override;
   [[nodiscard]] bool Finish() override;
   bool GetMemory(std::span<uint8_t>& block) override;

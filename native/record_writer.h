@@ -1,7 +1,9 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -36,6 +38,11 @@ struct AnsiName {
   std::string_view text;
 };
 
+// Bytes too many to copy, written from where they lie. Only the last field of a record may be one.
+struct InPlace {
+  std::span<const uint8_t> bytes;
+};
+
 template <typename T, typename... Types>
 concept OneOf = (std::same_as<T, Types> || ...);
 
@@ -44,25 +51,40 @@ concept OneOf = (std::same_as<T, Types> || ...);
 template <typename T>
 concept RecordField =
     OneOf<T, uint8_t, uint16_t, char16_t, int32_t, uint32_t, double, Fixed16, Coord, FixedMatrix,
-          Reference, Utf16Name, Utf16Units, AsciiName, AnsiName> ||
+          Reference, Utf16Name, Utf16Units, AsciiName, AnsiName, InPlace> ||
     std::convertible_to<const T&, std::span<const uint8_t>>;
 
+// Whether no field but the last lies in place.
+template <typename... Fields>
+constexpr bool InPlaceOnlyLast() {
+  const bool inPlace[] = {std::same_as<Fields, InPlace>..., false};
+  for (size_t i = 0; i + 1 < sizeof...(Fields); ++i) {
+    if (inPlace[i]) return false;
+  }
+  return true;
+}
+
 // Writes records to an exporter, each in one call:
-//   const int32_t bitmap = writer.Write(TagBitmapPng, Utf16Name{name}, png);
+//   const int32_t bitmap = writer.Write(TagBitmapPng, Utf16Name{name}, InPlace{png});
 //   writer.Write(TagBitmapProperties, Reference{bitmap}, uint32_t{1}, uint32_t{0});
-// The answers may be ignored, because CExporter::Finish reports every failure.
+// The answers may be ignored, because CExporter::Finish reports every other failure. A record
+// whose fields fit it by their types fails to be built only when memory runs out, which throws
+// std::bad_alloc.
 class RecordWriter {
  public:
   explicit RecordWriter(CExporter& exporter) : exporter_(exporter) {}
 
-  // Answers the record's number, or 0 when it could not be built or written.
+  // Answers the record's number, or 0 when the exporter refused it.
   template <RecordField... Fields>
   int32_t Write(NativeTag tag, const Fields&... fields) {
+    static_assert(InPlaceOnlyLast<Fields...>(), "Only the last field can lie in place.");
+    tail_ = {};
     const bool built =
         record_.Reinit(tag, sizeof...(fields) == 0 ? 0 : kVariableSize) && (Append(fields) && ...);
     int32_t number = 0;
-    exporter_.WriteRecord(record_, &number);  // Even a broken one: that is how Finish knows.
-    return built ? number : 0;
+    exporter_.WriteRecord(record_, tail_, &number);  // Even a broken one: that is how Finish knows.
+    if (!built) throw std::bad_alloc();
+    return number;
   }
 
   // Open and close the child list of the record before.
@@ -85,9 +107,14 @@ class RecordWriter {
   bool Append(AsciiName name) { return record_.WriteASCII(name.text); }
   bool Append(AnsiName name) { return record_.WriteUnicode(name.text); }
   bool Append(std::span<const uint8_t> bytes) { return record_.WriteBuffer(bytes); }
+  bool Append(InPlace bytes) {
+    tail_ = bytes.bytes;
+    return true;
+  }
 
   CExporter& exporter_;
   CTarnFileRecord record_{TagUp, 0};
+  std::span<const uint8_t> tail_;
 };
 
 }  // namespace stratify

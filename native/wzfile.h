@@ -31,8 +31,10 @@ class CTarnFile {
   bool OpenToWrite(QDLexFile& file);
 
   // Answers the record's number, or 0 when the file was not opened. The bytes are only handed to
-  // the file, whose state tells whether it took them.
-  int32_t WriteRecord(const CTarnFileRecord& record);
+  // the file, whose state tells whether it took them. `tail` follows the record's own bytes, as
+  // though it had been appended to the record, without being copied; a record that would then
+  // exceed kMaxRecordSize is not written.
+  int32_t WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail = {});
   bool WriteBytes(std::span<const uint8_t> bytes);
   bool WriteUInt32(uint32_t value);
 

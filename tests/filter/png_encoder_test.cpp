@@ -159,6 +159,35 @@ TEST(EncodeDibAlphaToPng, StoresTheRowsAsTheyAreOnlyWhenFast) {
   }
 }
 
+// The pixels go as they are, so the size is known before: of the stream's room no more is left over
+// than a block header for each 32 KiB of rows and the frame of a chunk, and the stream never grows.
+TEST(FastPngSize, HoldsTheStoredFileWithoutGrowing) {
+  const struct {
+    int64_t width, height;
+    int bitCount;
+    bool transparency;
+  } cases[] = {
+      {1, 1, 8, true},     {1, 1, 24, true},     {3, 2, 8, false},      {5, 3, 1, false},
+      {7, 1, 4, false},    {2, 2, 24, false},    {300, 300, 24, true},  {8191, 1, 24, true},
+      {16384, 1, 8, true}, {1, 30000, 24, true}, {100'000, 3, 8, true}, {640, 480, 24, true},
+  };
+  for (const auto& c : cases) {
+    const DibPtr colour = MakeDib(c.width, c.height, c.bitCount);
+    std::ranges::copy(Noise(colour->Pixels().size()), colour->Pixels().begin());
+    const DibPtr transparency = c.transparency ? MakeDib(c.width, c.height, 8) : nullptr;
+    const uint64_t size = FastPngSize(*colour, transparency.get());
+    const uint64_t rows = c.height * (1 + (c.width * (c.bitCount + 8 * c.transparency) + 7) / 8);
+    CFileMemory stream(OpenMode::ReadWrite);
+    stream.Reserve(size);
+    const uint8_t* room = stream.Contents().data();
+    ASSERT_TRUE(EncodeDibAlphaToPng(stream, *colour, transparency.get(), {.fast = true}));
+    EXPECT_EQ(stream.Contents().data(), room) << c.width << " x " << c.height;
+    EXPECT_LE(stream.Contents().size(), size) << c.width << " x " << c.height;
+    EXPECT_LE(size - stream.Contents().size(), 5 * (rows / (32 * 1024)) + 12) << c.width;
+  }
+  EXPECT_EQ(FastPngSize(*MakeDib(2, 2, 32), MakeDib(2, 2, 8).get()), 0u);
+}
+
 TEST(PngEncoders, RefuseBitmapsWithoutAPngForm) {
   CFileMemory stream(OpenMode::Create);
   EXPECT_FALSE(EncodeDibToPng(stream, *MakeDib(2, 2, 2), {}));

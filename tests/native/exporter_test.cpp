@@ -13,6 +13,8 @@ using testing::ElementsAre;
 static_assert(RecordField<Bytes> && RecordField<uint8_t[10]>);
 static_assert(!RecordField<bool> && !RecordField<uint64_t> && !RecordField<char> &&
               !RecordField<float> && !RecordField<NativeTag> && !RecordField<std::u16string>);
+static_assert(InPlaceOnlyLast<>() && InPlaceOnlyLast<int32_t, InPlace>() &&
+              !InPlaceOnlyLast<InPlace, int32_t>() && !InPlaceOnlyLast<InPlace, InPlace>());
 
 TEST(Exporter, WritesTheMagicAndNumberedRecords) {
   MemoryStream stream, other;
@@ -51,6 +53,9 @@ TEST(RecordWriter, WritesEachFieldByItsType) {
             3);
   writer.Write(TagTextString, u'a', Utf16Name{u"b"}, Utf16Units{u"cd"}, AsciiName{"e"},
                AnsiName{"f"});
+  const Bytes large = Noise(1000);
+  EXPECT_EQ(writer.Write(TagBitmapPng, Utf16Name{u"g"}, InPlace{large}), 5);
+  writer.Write(TagThumbnail, InPlace{});
   writer.Up();
   ASSERT_TRUE(exporter.Finish());
   EXPECT_EQ(ParseNativeStream(stream.contents),
@@ -59,6 +64,8 @@ TEST(RecordWriter, WritesEachFieldByItsType) {
                            {TagKern, Hex("01 0200 FDFFFFFF 04000000 000000000000F03F"
                                          "05000000 06000000 00000100 F9FFFFFF AB")},
                            {TagTextString, Hex("6100 62000000 63006400 6500 66000000")},
+                           {TagBitmapPng, Hex("6700 0000") + large},
+                           {TagThumbnail},
                            {TagUp}}));
 }
 

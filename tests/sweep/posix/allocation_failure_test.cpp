@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 #include "common/errors.h"
+#include "filter/import_records.h"
+#include "native/exporter.h"
+#include "platform/message_box.h"
 #include "psd/layer_colours.h"
+#include "psd/reader.h"
 #include "psd/text/font_mapper.h"
 #include "tests/support/dibs.h"
 #include "tests/support/profiles.h"
@@ -55,6 +59,49 @@ INSTANTIATE_TEST_SUITE_P(Sweep, MemoryRunsOut, testing::ValuesIn(kJourneys));
 // Only once, because each of its thousand rounds builds the transform anew.
 INSTANTIATE_TEST_SUITE_P(SlowSweep, OneAllocationFails,
                          testing::Values(Journey{"ImportCmyk", Direction::Import, CmykPsd, true}));
+
+// Memory may run out for any record, the PNG's among them, which are written from where they lie:
+// the records are then cut short by ErrOutOfMemory, which the host sees as "Not enough memory",
+// and are otherwise whole.
+TEST(DocumentTree, IsWholeOrSaysThatMemoryRanOut) {
+  const TempFolder folder;
+  const MessageBoxCapture noBoxes{[](const std::string&, const std::string&) {}};
+  const std::u16string path = folder.Write(u"d.psd", LayeredPsd());
+  struct Written {
+    BErrorCode error;
+    bool whole;
+    bool struck;
+    Bytes stream;
+  };
+  const auto write = [&](size_t n) {
+    PsdReadResult psd = ReadPsdFile(path);
+    MemoryStream stream;
+    stream.contents.reserve(1 << 20);  // Only the records are short of memory.
+    stream.writeSizes.reserve(1 << 12);
+    CExporter exporter;
+    exporter.OpenStream(&stream);
+    RecordWriter writer(exporter);
+    Written written{};
+    written.error = ErrorCodeOf([&] {
+      const FailingAllocator allocator(n, Shortage::Once);
+      WriteDocumentTree(writer, {u"d.psd", psd.profile}, psd.layers);
+      writer.Write(TagEndOfFile);
+      written.struck = allocator.HasStruck();
+    });
+    written.whole = exporter.Finish();
+    written.stream = stream.contents;
+    return written;
+  };
+  const Written right = write(SIZE_MAX);
+  ASSERT_TRUE(right.whole);
+  for (size_t n = 1;; ++n) {
+    const Written written = write(n);
+    if (written.error == ErrNone && !written.struck) break;
+    ASSERT_TRUE(written.error == ErrOutOfMemory ||
+                (written.error == ErrNone && written.whole && written.stream == right.stream))
+        << "allocation " << n << ": " << written.error;
+  }
+}
 
 // RGB, whose transform takes fewer allocations to build than that of CMYK.
 TEST(LayerColours, KeepsTheColoursOfALayerWhoseNewBitmapCannotBeAllocated) {
