@@ -105,7 +105,7 @@ class InvalidParameterHandler : public testing::Test {
   ~InvalidParameterHandler() override {
     _set_invalid_parameter_handler(previous_);
     OnNextSettingsDialog(nullptr);
-    ConversionDpi = kDefaultDpi;
+    ConversionDpi() = kDefaultDpi;
   }
 
   // Whether the settings dialog, shown next, is confirmed or cancelled.

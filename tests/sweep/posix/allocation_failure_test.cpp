@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "common/errors.h"
+#include "common/zip_archive.h"
+#include "native/conversion_dpi.h"
+#include "native/error_state.h"
 #include "psd/layer_colours.h"
 #include "psd/text/font_mapper.h"
 #include "tests/support/dibs.h"
@@ -22,6 +25,8 @@ namespace {
 class AllocationFailure : public Road {
  protected:
   void Sweep(Shortage shortage) {
+    // The state that the thread keeps from call to call, made before anything is counted.
+    ConversionDpi(), ZipLastError(), nativeErrorState();
     bool struck = true;
     for (size_t n = 1; struck; ++n) {
       const Trouble trouble = [&](MemoryStream&, const Call& call) {
