@@ -25,8 +25,8 @@ class ThreadSlot {
   // Null until this thread sets a value.
   void* Get() const noexcept;
 
-  // Makes `value` this thread's, and frees the one before. When the system has no room for it, it
-  // frees `value` instead and answers false.
+  // Makes `value` this thread's in place of the one before, which stays the caller's. When the
+  // system has no room for it, it frees `value` instead and answers false.
   bool Set(void* value) noexcept;
 
  private:

@@ -23,7 +23,7 @@ bool ThreadSlot::Set(void* value) noexcept {
   if (index == kNoIndex) {
     pthread_key_t key;
     if (pthread_key_create(&key, free_) != 0) {
-      free_(value);
+      if (value) free_(value);
       return false;
     }
     if (index_.compare_exchange_strong(index, key, std::memory_order_acq_rel)) {
@@ -32,12 +32,10 @@ bool ThreadSlot::Set(void* value) noexcept {
       pthread_key_delete(key);  // Another thread was first; `index` is now its key.
     }
   }
-  void* const old = pthread_getspecific(index);
   if (pthread_setspecific(index, value) != 0) {
-    free_(value);
+    if (value) free_(value);
     return false;
   }
-  if (old && old != value) free_(old);
   return true;
 }
 

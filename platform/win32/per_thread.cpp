@@ -55,7 +55,7 @@ void FreeEntries(Entry* taken, bool ownThread) noexcept {
     Entry* const entry = taken;
     taken = entry->next;
     if (ownThread) TlsSetValue(entry->index, nullptr);
-    entry->free(entry->value);
+    if (entry->value) entry->free(entry->value);
     delete entry;
   }
 }
@@ -91,7 +91,7 @@ bool ThreadSlot::Set(void* value) noexcept {
   if (index == kNoIndex) {
     const uint32_t taken = TlsAlloc();
     if (taken == TLS_OUT_OF_INDEXES) {
-      free_(value);
+      if (value) free_(value);
       return false;
     }
     if (index_.compare_exchange_strong(index, taken, std::memory_order_acq_rel)) {
@@ -102,26 +102,27 @@ bool ThreadSlot::Set(void* value) noexcept {
   }
 
   const DWORD thread = GetCurrentThreadId();
-  void* old = nullptr;
+  void* const own = TlsGetValue(index);
+  void* stale = nullptr;
   {
     const ListLock lock;
     Entry* entry = entries;
     while (entry && (entry->slot != this || entry->thread != thread)) entry = entry->next;
     if (entry) {
-      // Of this thread or, when an earlier thread of its number ended unseen, of that one.
-      old = entry->value;
+      // An entry of an earlier thread of this number, which ended unseen, holds a value of its own.
+      if (entry->value != own) stale = entry->value;
       entry->value = value;
     } else {
       entry = new (std::nothrow) Entry{this, index, thread, value, free_, entries};
       if (!entry) {
-        free_(value);
+        if (value) free_(value);
         return false;
       }
       entries = entry;
     }
   }
   TlsSetValue(index, value);
-  if (old && old != value) free_(old);
+  if (stale) free_(stale);
   return true;
 }
 

@@ -27,17 +27,17 @@ TEST(PerThread, GivesEachThreadItsOwnValue) {
   EXPECT_EQ(dpi.Get(), 150);
 }
 
-TEST(ThreadSlot, FreesAValueWhenItIsReplacedOrItsThreadEnds) {
+TEST(ThreadSlot, FreesAValueWhenItsThreadEndsButNotOneThatItReplaced) {
   freed = 0;
   ThreadSlot slot(CountFree);
+  int replaced = 1;
   std::thread([&] {
     EXPECT_EQ(slot.Get(), nullptr);
-    ASSERT_TRUE(slot.Set(new int(1)));
+    ASSERT_TRUE(slot.Set(&replaced));
     ASSERT_TRUE(slot.Set(new int(2)));
-    EXPECT_EQ(freed, 1);
     EXPECT_EQ(*static_cast<int*>(slot.Get()), 2);
   }).join();
-  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(freed, 1);
   EXPECT_EQ(slot.Get(), nullptr);
 }
 
