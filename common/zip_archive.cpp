@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/per_thread.h"
 
 namespace stratify {
 namespace {
@@ -18,6 +19,12 @@ constexpr size_t kMaxNameLength = 259;
 constexpr size_t kExtractionBufferSize = 16384;
 constexpr uint32_t kEncryptedFlag = 1;
 constexpr uint32_t kStored = 0;
+
+struct LastError {
+  ZipResult result = ZipResult::Ok;
+};
+
+constinit PerThread<LastError> lastErrors;
 
 static_assert(ZLIB_FILEFUNC_SEEK_SET == SEEK_SET && ZLIB_FILEFUNC_SEEK_CUR == SEEK_CUR &&
               ZLIB_FILEFUNC_SEEK_END == SEEK_END);
@@ -54,9 +61,9 @@ int ThrowIfOutOfMemory(int answer) {
 // The frame of every call on a handle.
 template <typename Work>
 ZipResult WithArchive(ZipHandle* handle, const Work& work) {
-  if (!handle) return ZipLastError = ZipResult::BadArgument;
-  if (handle->kind != ZipHandle::kArchive) return ZipLastError = ZipResult::NotAnArchiveHandle;
-  return ZipLastError = work(handle->archive);
+  if (!handle) return ZipLastError() = ZipResult::BadArgument;
+  if (handle->kind != ZipHandle::kArchive) return ZipLastError() = ZipResult::NotAnArchiveHandle;
+  return ZipLastError() = work(handle->archive);
 }
 
 // Makes the directories that `path` names before its separators, as far as that goes.
@@ -68,12 +75,12 @@ void MakeDirectoriesOf(const std::u16string& path) {
 
 }  // namespace
 
-ZipResult ZipLastError = ZipResult::Ok;
+ZipResult& ZipLastError() { return lastErrors.Get().result; }
 
 std::unique_ptr<ZipHandle> MemZipArchive::OpenFrom(const ZipSource& source, const char* password) {
   auto handle = std::make_unique<ZipHandle>();
-  ZipLastError = handle->archive.Open(source, password);
-  if (ZipLastError != ZipResult::Ok) handle.reset();
+  ZipLastError() = handle->archive.Open(source, password);
+  if (ZipLastError() != ZipResult::Ok) handle.reset();
   return handle;
 }
 

@@ -17,8 +17,9 @@ namespace stratify {
 
 struct ZipHandle;
 
-// The result of the process's last call on an archive.
-extern ZipResult ZipLastError;
+// The result of this thread's last call on an archive. Throws std::bad_alloc on a thread's first
+// use when no memory is left.
+ZipResult& ZipLastError();
 
 // Where a member goes: into an open file, which stays open, or into the file of a name in the ANSI
 // code page. A name that is not absolute counts from the directory that was the current one when

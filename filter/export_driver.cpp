@@ -155,7 +155,7 @@ std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToV
 }
 
 std::vector<PsdLayerRecord> FinishLayers(std::vector<PsdLayerRecord> layers, const Rect& canvas) {
-  const int32_t resolution = WholeResolution(ConversionDpi);
+  const int32_t resolution = WholeResolution(ConversionDpi());
   layers = BuildLayerGroups(std::move(layers));
   for (PsdLayerRecord& layer : layers) {
     layer.layerRect = canvas;

@@ -52,11 +52,11 @@ int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixel
 int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 0 : coordinate; }
 
 void OnDocumentResolution(BastionFileRecord& record) {
-  const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi);
+  const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi());
   // A resolution that is refused must not outlive this export, nor reach its text.
   if (!(dpi > 0)) throw CBException(ErrInvalidParameter);
   WholeResolution(dpi);
-  ConversionDpi = dpi;
+  ConversionDpi() = dpi;
 }
 
 }  // namespace

@@ -64,14 +64,14 @@ HRESULT CFilter::PrepareExport(BSTR pathAndOptions, BSTR* configuration) {
     const OptionList options = ParseOptionList(BstrView(pathAndOptions));
     // A resolution that is not a finite positive number counts as none.
     const double dpi = options.dpi.value_or(kDefaultDpi);
-    ConversionDpi = std::isfinite(dpi) && dpi > 0 ? dpi : kDefaultDpi;
+    ConversionDpi() = std::isfinite(dpi) && dpi > 0 ? dpi : kDefaultDpi;
 
     // A silent call goes by what the dialog would have started with.
     CExportDlg settings;
-    settings.dpi = ConversionDpi;
+    settings.dpi = ConversionDpi();
     if (!options.silent && settings.DoModal(ActiveWindow()) != kDialogOk) return S_FALSE;
     cropToVisible_ = settings.visibleOnly;
-    ConversionDpi = settings.dpi;
+    ConversionDpi() = settings.dpi;
 
     *configuration = MakeBstr(BuildExportConfiguration(settings.dpiText)).release();
     return S_OK;

@@ -41,9 +41,9 @@ bool ConfirmResolution() {
   CExportDlg settings;
   settings.title = LoadFilterString(StringId::ImportSettings);
   settings.showScope = false;
-  settings.dpi = ConversionDpi;
+  settings.dpi = ConversionDpi();
   if (settings.DoModal(ActiveWindow()) != kDialogOk) return false;
-  ConversionDpi = settings.dpi;
+  ConversionDpi() = settings.dpi;
   return true;
 }
 
@@ -65,7 +65,7 @@ HRESULT CFilter::ImportPsd(CExporter& exporter, std::u16string_view pathAndOptio
   if (AsksForWrongResolution(options.dpi)) return ReportFailure(StringId::WrongDpiValue);
   PsdReadResult psd = ReadDocument(options.path);
 
-  ConversionDpi = ChooseResolution(psd.layers.front().resolution, options.dpi);
+  ConversionDpi() = ChooseResolution(psd.layers.front().resolution, options.dpi);
   if (!options.silent && !ConfirmResolution()) return kImportCancelled;
 
   // Without the built-in profiles a layer keeps its colours, and goes with the document's profile.

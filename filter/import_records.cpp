@@ -33,7 +33,7 @@ void OpenSpread(RecordWriter& writer, const Rect& canvas) {
   const int32_t height = FitOrThrow(PixelsToWholeMillipoints(canvas.Height()));
   writer.Write(TagDocument);
   writer.Down();
-  writer.Write(TagDocumentResolution, ConversionDpi);
+  writer.Write(TagDocumentResolution, ConversionDpi());
   writer.Write(TagDocumentBounds, Coord{0, 0}, Coord{width, height});
   writer.Write(TagSpreadGroup);
   writer.Down();

@@ -1,7 +1,7 @@
 #pragma once
 
-// The native library answers false and leaves the reason here, for whoever debugs it. There is one
-// state in the process, and nothing guards it against other threads.
+// The native library answers false and leaves the reason here, for whoever debugs it. Each thread
+// has a state of its own.
 
 #include <cstdint>
 #include <string_view>
@@ -48,7 +48,8 @@ struct NativeErrorState {
   SourceLocation assertion;
 };
 
-inline NativeErrorState nativeErrorState;
+// This thread's state. A thread that cannot get memory for one shares a spare with any other such.
+NativeErrorState& nativeErrorState() noexcept;
 
 // Records an error over whatever was recorded before.
 void SetError(int32_t id, std::string_view text, int32_t extra) noexcept;
@@ -59,7 +60,7 @@ void SetError(int32_t id, int32_t extra) noexcept;
 // Records a text under the number 0.
 void SetErrorText(std::string_view text) noexcept;
 
-// Records that the check at `nativeErrorState.assertion` failed, and resets that location.
+// Records that the check at `nativeErrorState().assertion` failed, and resets that location.
 void ReportAssertion() noexcept;
 
 // Reports the failed check at `location` and answers false.

@@ -45,10 +45,8 @@ HRESULT UpdateRegistryWhereAllowed(Registration direction) noexcept {
 }  // namespace stratify
 
 // The object map and the lock count are constants and statics, with nothing to start or to stop.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
-  if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
-  return TRUE;
-}
+// The notices of threads that end stay on: each thread's state goes with its thread.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, void*) { return TRUE; }
 
 extern "C" HRESULT STDMETHODCALLTYPE DllRegisterServer() {
   return stratify::UpdateRegistryWhereAllowed(stratify::Registration::Register);

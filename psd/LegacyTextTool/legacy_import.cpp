@@ -27,13 +27,13 @@ constexpr double kGreatestPlainAspect = 1.0000000001;
 
 // These three turn the units of a 'tySh' style into the host's.
 int32_t FixedPixelsToMillipoints(int32_t pixels) {
-  const double unitsPerInch = std::trunc(ConversionDpi * 65535.5);
+  const double unitsPerInch = std::trunc(ConversionDpi() * 65535.5);
   return RoundSaturated<int32_t>(pixels * kMillipointsPerInch / unitsPerInch);
 }
 
 int32_t NativeKern(double kerning) {
   return RoundSaturated<int32_t>(kerning * kMillipointsPerInch * 1.200480192076 /
-                                 (ConversionDpi * 50000));
+                                 (ConversionDpi() * 50000));
 }
 
 int32_t NativeTracking(int32_t tracking) {

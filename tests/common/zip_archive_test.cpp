@@ -70,7 +70,7 @@ TEST(MemZipArchive, DescribesMembersInAnyOrder) {
   EXPECT_EQ(archive.Info(1).attributes, 0x30u);
   for (int32_t index : {-2, 3}) {
     EXPECT_EQ(archive.Info(index), ZipItemInfo());
-    EXPECT_EQ(ZipLastError, BadArgument);
+    EXPECT_EQ(ZipLastError(), BadArgument);
   }
 }
 
@@ -144,7 +144,7 @@ TEST(MemZipArchive, ChecksTheLocalHeader) {
     zip[offset] = 0xFF;
     const Archive archive(zip);
     archive.Info(0);
-    EXPECT_EQ(ZipLastError, result);
+    EXPECT_EQ(ZipLastError(), result);
     EXPECT_EQ(archive.Extract(0, 10).first, Failed);
   }
 }
@@ -157,7 +157,7 @@ TEST(MemZipArchive, RefusesBadHandles) {
     EXPECT_EQ(archive.Extract(0, 1).first, result);
     EXPECT_EQ(archive.ExtractTo(0, "name"), result);
     EXPECT_EQ(MemZipArchive::Close(archive.handle), result);
-    EXPECT_EQ(ZipLastError, result);
+    EXPECT_EQ(ZipLastError(), result);
   };
   EXPECT_EQ(archive.handle->archive.Open(archive.bytes, nullptr), AlreadyOpen);
   archive.handle->kind = 2;
@@ -180,7 +180,7 @@ TEST(MemZipArchive, OpensFilesByNameAndFromTheirPosition) {
   }
   for (const ZipSource& source : {ZipSource(Utf16ToAnsi(path + u".gone")), ZipSource(kText)}) {
     EXPECT_FALSE(MemZipArchive::OpenFrom(source));
-    EXPECT_EQ(ZipLastError, CannotOpen);
+    EXPECT_EQ(ZipLastError(), CannotOpen);
   }
 }
 

@@ -49,8 +49,8 @@ NativeRecord Object(int32_t bitmap, int32_t left = 0, int32_t top = 0) {
 
 class Export : public ::testing::Test {
  protected:
-  Export() { ConversionDpi = kDefaultDpi; }
-  ~Export() override { ConversionDpi = kDefaultDpi; }
+  Export() { ConversionDpi() = kDefaultDpi; }
+  ~Export() override { ConversionDpi() = kDefaultDpi; }
 
   Outcome Run(const Bytes& stream) {
     MemoryStream input(stream);

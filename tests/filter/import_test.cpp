@@ -54,7 +54,7 @@ PngBitmap TakePng(Bytes& payload) {
 
 class Import : public ::testing::Test {
  protected:
-  ~Import() override { ConversionDpi = kDefaultDpi; }
+  ~Import() override { ConversionDpi() = kDefaultDpi; }
 
   Outcome Run(const PsdBuilder& file, const Options& options = {u"silent"}) {
     stream_.contents.clear();
@@ -152,7 +152,7 @@ TEST_F(Import, RefusesAResolutionThatTheSettingsDialogWouldRefuse) {
   for (const std::u16string_view option : {u"dpi=1000000000", u"dpi=100000", u"dpi=8192.01",
                                            u"dpi=11.99", u"dpi=0.001", u"dpi=1e999"}) {
     for (const bool silent : {true, false}) {
-      ConversionDpi = 150;
+      ConversionDpi() = 150;
       const DialogUser user({});
       const Options options = silent ? Options{u"silent", option} : Options{option};
       EXPECT_EQ(Run(file, options),
@@ -160,7 +160,7 @@ TEST_F(Import, RefusesAResolutionThatTheSettingsDialogWouldRefuse) {
           << Utf16ToUtf8(option);
       EXPECT_EQ(stream_.contents, NativeMagic());
       EXPECT_THAT(user.Views(), IsEmpty());
-      EXPECT_EQ(ConversionDpi, 150);
+      EXPECT_EQ(ConversionDpi(), 150);
     }
   }
   EXPECT_THAT(boxes_.lines, IsEmpty());

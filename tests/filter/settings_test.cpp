@@ -18,7 +18,7 @@ using testing::ElementsAre;
 
 class PrepareExport : public testing::Test {
  protected:
-  ~PrepareExport() override { ConversionDpi = kDefaultDpi; }
+  ~PrepareExport() override { ConversionDpi() = kDefaultDpi; }
 
   bool Crops() const { return static_cast<CFilter&>(client_.Filter()).CropsToVisible(); }
 
@@ -31,19 +31,19 @@ TEST_F(PrepareExport, SilentlyTakesTheOptionAndCrops) {
   EXPECT_FALSE(Crops());
   EXPECT_EQ(client_.PrepareExport({u"silent", u"dpi=200"}), Outcome{S_OK});
   EXPECT_EQ(client_.Configuration(), ConfigurationWith(""));
-  EXPECT_EQ(ConversionDpi, 200);
+  EXPECT_EQ(ConversionDpi(), 200);
   EXPECT_TRUE(Crops());
 
   client_.PrepareExport({u"silent"});
-  EXPECT_EQ(ConversionDpi, 96);
+  EXPECT_EQ(ConversionDpi(), 96);
   EXPECT_TRUE(user.Views().empty());
 }
 
 TEST_F(PrepareExport, TakesNoResolutionThatIsNotAFinitePositiveNumber) {
   for (const std::u16string_view option : {u"dpi=abc", u"dpi=0", u"dpi=-5", u"dpi=1e999"}) {
-    ConversionDpi = 150;
+    ConversionDpi() = 150;
     EXPECT_EQ(client_.PrepareExport({u"silent", option}), Outcome{S_OK});
-    EXPECT_EQ(ConversionDpi, 96) << Utf16ToUtf8(option);
+    EXPECT_EQ(ConversionDpi(), 96) << Utf16ToUtf8(option);
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(PrepareExport, TakesWhatTheUserConfirms) {
     const DialogUser user({c.answer});
     EXPECT_EQ(client_.PrepareExport({u"dpi=96.6"}), Outcome{S_OK});
     EXPECT_EQ(client_.Configuration(), ConfigurationWith("dpi=\"" + c.text + "\" "));
-    EXPECT_EQ(ConversionDpi, c.dpi);
+    EXPECT_EQ(ConversionDpi(), c.dpi);
     EXPECT_EQ(Crops(), c.crops);
   }
   EXPECT_THAT(boxes_.lines, ElementsAre());
@@ -80,7 +80,7 @@ TEST_F(PrepareExport, RefusesAWrongValueAndPointsAtTheFault) {
     EXPECT_EQ(client_.PrepareExport({}), Outcome{S_OK});
     EXPECT_THAT(std::exchange(boxes_.lines, {}), ElementsAre("Error: Wrong DPI Value"));
     EXPECT_EQ(user.Views().at(1).selectedText, selected);
-    EXPECT_EQ(ConversionDpi, 72);
+    EXPECT_EQ(ConversionDpi(), 72);
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(PrepareExport, KeepsNothingOfACancelledDialog) {
   const DialogUser user({{.type = "1", .scope = Scope::WholePage}, {.press = kDialogCancel}});
   EXPECT_EQ(client_.PrepareExport({u"dpi=120"}), Outcome{S_FALSE});
   EXPECT_EQ(client_.Configuration(), std::nullopt);
-  EXPECT_EQ(ConversionDpi, 120);
+  EXPECT_EQ(ConversionDpi(), 120);
   EXPECT_TRUE(Crops());
 }
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GTEST_FLAG_SET(throw_on_failure, true);
   static const TempFolder folder;
   const MessageBoxLog boxes;
-  ConversionDpi = kDefaultDpi;
+  ConversionDpi() = kDefaultDpi;
   Fuzz({data, data + size}, folder);
   return 0;
 }

@@ -116,11 +116,11 @@ TEST(CompressedSection, FailsTheReadingWhenItIsUnsound) {
        NativeNoMemory},
   };
   for (const auto& c : cases) {
-    nativeErrorState = {};
+    nativeErrorState() = {};
     const Reading reading = ReadAll(Around(c.section));
     EXPECT_FALSE(reading.succeeded) << c.what;
     EXPECT_EQ(reading.records.size(), c.delivered) << c.what;
-    EXPECT_EQ(nativeErrorState.number, c.error) << c.what;
+    EXPECT_EQ(nativeErrorState().number, c.error) << c.what;
   }
 }
 
@@ -138,11 +138,11 @@ TEST(CompressedSection, FailsTheReadingWhenTheFileEndsInsideIt) {
       {"no trailer", before + SectionStart() + Deflated(ending)},
   };
   for (const auto& c : cases) {
-    nativeErrorState = {};
+    nativeErrorState() = {};
     const Reading reading = ReadAll(c.stream);
     EXPECT_FALSE(reading.succeeded) << c.what;
     EXPECT_EQ(reading.records, (NativeRecords{{TagDown}, kern})) << c.what;
-    EXPECT_EQ(nativeErrorState.number, NativeCompressedReadFailed) << c.what;
+    EXPECT_EQ(nativeErrorState().number, NativeCompressedReadFailed) << c.what;
   }
 }
 

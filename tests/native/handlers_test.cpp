@@ -90,7 +90,7 @@ TEST(Handlers, NameTheSourceOfAFailedCheck) {
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.check());
-    EXPECT_THAT(nativeErrorState.text,
+    EXPECT_THAT(nativeErrorState().text,
                 StartsWith("Internal check failed in " + std::string(c.source) + ", line "));
   }
 }

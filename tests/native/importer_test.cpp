@@ -82,12 +82,12 @@ TEST(Importer, StopsAtARecordItCannotRead) {
       {"a size beyond the stream", Le32(TagKern) + Le32(0x7FFFFFFF), NativeReadFailed},
   };
   for (const auto& c : cases) {
-    nativeErrorState = {};
+    nativeErrorState() = {};
     const Reading reading =
         ReadAll(NativeMagic() + Framed({{TagDown}}) + c.record + Framed({{TagUp}, {TagEndOfFile}}));
     EXPECT_FALSE(reading.succeeded) << c.what;
     EXPECT_THAT(TagsOf(reading.records), ElementsAre(TagDown)) << c.what;
-    EXPECT_EQ(nativeErrorState.number, c.error) << c.what;
+    EXPECT_EQ(nativeErrorState().number, c.error) << c.what;
   }
 }
 

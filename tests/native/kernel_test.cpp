@@ -12,7 +12,7 @@ namespace stratify {
 namespace {
 
 TEST(ErrorState, KeepsTheFirstIdButTheLastText) {
-  const NativeErrorState& state = nativeErrorState = {};
+  const NativeErrorState& state = nativeErrorState() = {};
   EXPECT_EQ(AllocateBlock(0), nullptr);
   SetError(1, 0);
   SetError(2, 0);
@@ -22,7 +22,7 @@ TEST(ErrorState, KeepsTheFirstIdButTheLastText) {
   EXPECT_EQ(state.number, 5);
   EXPECT_EQ(state.text, std::string(255, 'x'));
 
-  nativeErrorState.busy = true;
+  nativeErrorState().busy = true;
   SetError(6, 0);
   EXPECT_EQ(state.number, NativeErrorStateBusy);
   EXPECT_EQ(state.lastNumber, 5);

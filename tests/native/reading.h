@@ -46,9 +46,9 @@ inline Reading ReadAll(Bytes bytes) {
 // The id of the error that `action` records, or 0.
 template <typename Action>
 int32_t ErrorOf(Action action) {
-  nativeErrorState = {};
+  nativeErrorState() = {};
   action();
-  return nativeErrorState.number;
+  return nativeErrorState().number;
 }
 
 }  // namespace stratify

@@ -30,9 +30,9 @@ NativeRecords WrittenRecords(Write write, double dpi = kDefaultDpi) {
   CExporter exporter;
   EXPECT_TRUE(exporter.OpenStream(&stream));
   RecordWriter writer(exporter);
-  const double formerDpi = std::exchange(ConversionDpi, dpi);
+  const double formerDpi = std::exchange(ConversionDpi(), dpi);
   write(writer);
-  ConversionDpi = formerDpi;
+  ConversionDpi() = formerDpi;
   EXPECT_TRUE(exporter.Finish());
   return ParseNativeStream(stream.contents);
 }

@@ -7,6 +7,7 @@
 #include "resources/settings_dialog.h"
 #include "tests/support/filter/configuration.h"
 #include "tests/support/filter/dialog_user.h"
+#include "tests/support/filter/side_by_side.h"
 #include "tests/support/filter/win32/dialog_watch.h"
 #include "tests/support/filter/win32/filter_dll.h"
 #include "tests/support/memory_stream.h"
@@ -138,6 +139,14 @@ TEST_F(Dll, ClosesUpTheImportDialogWhereTheScopeWas) {
   EXPECT_TRUE(EqualRect(&shortened.ok, &full.ok));
   EXPECT_TRUE(EqualRect(&shortened.cancel, &full.cancel));
   EXPECT_TRUE(EqualRect(&shortened.dialog, &full.dialog));
+}
+
+// Two single-threaded apartments, each with a filter of its own, call the DLL at once.
+TEST(DllFromTwoApartments, EachConvertsAsIfAlone) {
+  const FilterDll dll;
+  const SideBySide differing = CompareSideBySide([&dll] { return dll.NewClient(); }, 96, 150, 30);
+  EXPECT_EQ(differing.first, 0);
+  EXPECT_EQ(differing.second, 0);
 }
 
 void ThrowInside(const FilterDll& dll) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -105,7 +106,7 @@ class InvalidParameterHandler : public testing::Test {
   ~InvalidParameterHandler() override {
     _set_invalid_parameter_handler(previous_);
     OnNextSettingsDialog(nullptr);
-    ConversionDpi = kDefaultDpi;
+    ConversionDpi() = kDefaultDpi;
   }
 
   // Whether the settings dialog, shown next, is confirmed or cancelled.
@@ -232,6 +233,40 @@ TEST_F(InvalidParameterHandler, IsTheFiltersOwnWhileExportRuns) {
        DISP_E_EXCEPTION},
       {"no stream", [&] { return filter_.Export(target.c_str(), nullptr, 0); }, E_POINTER, false},
   });
+}
+
+// A stream whose first write waits until the test lets it go on.
+struct HeldStream : MemoryStream {
+  HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG size, ULONG* written) override {
+    if (!held.exchange(true)) {
+      writing.set_value();
+      release.get_future().wait();
+    }
+    return MemoryStream::Write(data, size, written);
+  }
+
+  std::atomic<bool> held = false;
+  std::promise<void> writing, release;
+};
+
+// Two apartments, whose calls overlap and end in the other order than they began.
+TEST_F(InvalidParameterHandler, StaysTheFiltersOwnUntilTheLastOfTwoCallsAtOnceReturns) {
+  const std::u16string psd = folder_.Write(u"a.psd", LayeredPsd());
+  HeldStream first, second;
+  const auto import = [&psd](HeldStream& stream) {
+    return std::thread([&psd, &stream] { FilterClient().Import(psd, &stream); });
+  };
+  std::thread firstCall = import(first);
+  first.writing.get_future().wait();
+  std::thread secondCall = import(second);
+  second.writing.get_future().wait();
+
+  first.release.set_value();
+  firstCall.join();
+  EXPECT_NE(_get_invalid_parameter_handler(), &HostHandler);
+  second.release.set_value();
+  secondCall.join();
+  EXPECT_EQ(_get_invalid_parameter_handler(), &HostHandler);
 }
 
 }  // namespace

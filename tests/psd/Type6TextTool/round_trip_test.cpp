@@ -27,7 +27,7 @@ struct Exported {
 };
 
 Exported RoundTrip(const Type6Block& block) {
-  ConversionDpi = kDefaultDpi;
+  ConversionDpi() = kDefaultDpi;
   const PsdLayerRecord original{.layerRect = kCanvas, .engineData = block.Build()};
   const NativeRecords records = WrittenRecords([&](RecordWriter& writer) {
     EXPECT_EQ(ImportType6TextLayer(writer, original), Type6ImportResult::Converted);

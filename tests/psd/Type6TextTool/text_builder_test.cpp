@@ -60,7 +60,7 @@ int32_t WidthOfM(std::u16string_view face, bool bold, bool italic) noexcept {
 class TextBuilder : public testing::Test {
  protected:
   TextBuilder() {
-    ConversionDpi = 96;
+    ConversionDpi() = 96;
     EXPECT_TRUE(builder_.LoadTemplates());
   }
 

@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "common/errors.h"
+#include "common/zip_archive.h"
 #include "filter/import_records.h"
+#include "native/conversion_dpi.h"
+#include "native/error_state.h"
 #include "native/exporter.h"
 #include "platform/message_box.h"
 #include "psd/layer_colours.h"
@@ -26,6 +29,8 @@ namespace {
 class AllocationFailure : public Road {
  protected:
   void Sweep(Shortage shortage) {
+    // The state that the thread keeps from call to call, made before anything is counted.
+    ConversionDpi(), ZipLastError(), nativeErrorState();
     bool struck = true;
     for (size_t n = 1; struck; ++n) {
       const Trouble trouble = [&](MemoryStream&, const Call& call) {

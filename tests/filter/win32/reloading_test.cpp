@@ -1,0 +1,76 @@
+// A host may unload the DLL when it is idle, and load it again for the next document, any number of
+// times in one process: each unload gives back what its load took.
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include "tests/support/filter/win32/filter_dll.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/psd_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/type_tool_blocks.h"
+
+namespace stratify {
+namespace {
+
+// More than a process has TLS slots.
+constexpr int kLoads = 1200;
+
+struct Taken {
+  DWORD firstFreeTlsIndex;
+  uintptr_t nextHandle;  // The system hands out the lowest free handle.
+  size_t heapBytes;
+};
+
+Taken TakenNow() {
+  Taken taken{TlsAlloc(), 0, 0};
+  TlsFree(taken.firstFreeTlsIndex);
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  taken.nextHandle = reinterpret_cast<uintptr_t>(event);
+  CloseHandle(event);
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(std::size(heaps), heaps);
+  for (DWORD i = 0; i < std::min<DWORD>(count, std::size(heaps)); ++i) {
+    HeapLock(heaps[i]);
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) taken.heapBytes += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return taken;
+}
+
+// Imports a document with a pixel layer and a text layer, and exports it again.
+void LoadUseAndUnload(const std::u16string& in, const std::u16string& out) {
+  const FilterDll dll;
+  FilterClient client = dll.NewClient();
+  MemoryStream records;
+  ASSERT_EQ(client.Import(in, &records), Outcome{S_OK});
+  MemoryStream input(records.contents);
+  ASSERT_EQ(client.Export(out, &input), Outcome{S_OK});
+}
+
+TEST(DllReloading, GivesBackAllThatEachLoadTook) {
+  const TempFolder folder;
+  const PsdBuilder document = PsdBuilder()
+                                  .Size(8, 8)
+                                  .Layer(LayerBuilder("sky").At({0, 0, 4, 2}).Fill({0, 0, 255}))
+                                  .Layer(LayerBuilder("title")
+                                             .At({1, 2, 5, 4})
+                                             .Fill({9, 9, 9})
+                                             .Block("TySh", Type6Block{}.Build()));
+  const std::u16string in = folder.Write(u"in.psd", document.Build());
+  const std::u16string out = folder.PathOf(u"out.psd");
+
+  LoadUseAndUnload(in, out);
+  const Taken first = TakenNow();
+  for (int load = 1; load < kLoads && !HasFatalFailure(); ++load) LoadUseAndUnload(in, out);
+  const Taken last = TakenNow();
+  EXPECT_EQ(last.firstFreeTlsIndex, first.firstFreeTlsIndex);
+  EXPECT_EQ(last.nextHandle, first.nextHandle);
+  EXPECT_LT(last.heapBytes, first.heapBytes + 1024);
+}
+
+}  // namespace
+}  // namespace stratify

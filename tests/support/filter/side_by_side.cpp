@@ -1,0 +1,74 @@
+#include "tests/support/filter/side_by_side.h"
+
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <thread>
+
+#include "platform/unicode.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/psd_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/type_tool_blocks.h"
+
+namespace stratify {
+
+RoundTrip ImportAndExport(FilterClient& client, double dpi) {
+  const Type6Block text{.transform = {1, 0, 0, 1, 6, 20}, .styles = {{3, "/FontSize 10.5"}}};
+  const PsdBuilder document = PsdBuilder()
+                                  .Size(40, 30)
+                                  .Resolution(dpi)
+                                  .Layer(LayerBuilder("sky").At({2, 3, 30, 12}).Fill({0, 0, 255}))
+                                  .Layer(LayerBuilder("title")
+                                             .At({6, 14, 26, 24})
+                                             .Fill({9, 9, 9})
+                                             .Block("TySh", text.Build()));
+  const TempFolder folder;
+  MemoryStream records;
+  RoundTrip trip;
+  if (client.Import(folder.Write(u"in.psd", document.Build()), &records) != Outcome{S_OK}) {
+    return trip;
+  }
+  trip.records = records.contents;
+  const std::u16string dpiOption = u"dpi=" + Utf8ToUtf16(std::to_string(dpi));
+  MemoryStream input(records.contents);
+  if (client.PrepareExport({u"silent", dpiOption}) != Outcome{S_OK} ||
+      client.Export(folder.PathOf(u"out.psd"), &input) != Outcome{S_OK}) {
+    return trip;
+  }
+  trip.file = folder.Read(u"out.psd");
+  return trip;
+}
+
+SideBySide CompareSideBySide(const std::function<FilterClient()>& newClient, double firstDpi,
+                             double secondDpi, int rounds) {
+  const auto alone = [&](double dpi) {
+    RoundTrip trip;
+    std::thread([&] {
+      FilterClient client = newClient();
+      trip = ImportAndExport(client, dpi);
+    }).join();
+    return trip;
+  };
+  const RoundTrip firstAlone = alone(firstDpi), secondAlone = alone(secondDpi);
+  EXPECT_FALSE(firstAlone.file.empty());
+  EXPECT_FALSE(secondAlone.file.empty());
+  EXPECT_NE(firstAlone, secondAlone);
+
+  std::barrier start(2);
+  const auto run = [&](double dpi, const RoundTrip& expected, int& differing) {
+    FilterClient client = newClient();
+    start.arrive_and_wait();
+    for (int round = 0; round < rounds; ++round) {
+      if (ImportAndExport(client, dpi) != expected) ++differing;
+    }
+  };
+  SideBySide result;
+  std::thread first(run, firstDpi, std::cref(firstAlone), std::ref(result.first));
+  std::thread second(run, secondDpi, std::cref(secondAlone), std::ref(result.second));
+  first.join();
+  second.join();
+  return result;
+}
+
+}  // namespace stratify
