@@ -37,7 +37,8 @@ function(stratify_tests name)
     set_tests_properties(wine.${name} PROPERTIES TIMEOUT 600)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 300 ENVIRONMENT LOCPATH=${STRATIFY_DEPS}/locales)
+      PROPERTIES TIMEOUT 300 ENVIRONMENT LOCPATH=${STRATIFY_DEPS}/locales
+      ENVIRONMENT_MODIFICATION TSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/thread_sanitizer.supp)
   endif()
 endfunction()
 

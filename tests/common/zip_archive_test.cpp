@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <barrier>
 #include <filesystem>
+#include <thread>
 
 #include "platform/code_page.h"
 #include "tests/support/temp_folder.h"
@@ -165,6 +167,26 @@ TEST(MemZipArchive, RefusesBadHandles) {
   archive.handle->kind = ZipHandle::kArchive;
   EXPECT_EQ(MemZipArchive::Close(archive.handle), Ok);
   expectFromEveryCall(BadArgument);
+}
+
+// Two threads at once: each sees the result of its own calls alone.
+TEST(MemZipArchive, KeepsTheLastResultOfEachThread) {
+  const Bytes good = ZipOf({{.content = kText}}), damaged = BytesOf("PK not an archive");
+  std::barrier start(2);
+  const auto open = [&](const Bytes& file, ZipResult result, int& differing) {
+    start.arrive_and_wait();
+    for (int round = 0; round < 100; ++round) {
+      MemZipArchive::OpenFromMemory(file);
+      if (ZipLastError() != result) ++differing;
+    }
+  };
+  int differing[2] = {};
+  std::thread first(open, std::cref(good), Ok, std::ref(differing[0]));
+  std::thread second(open, std::cref(damaged), CannotOpen, std::ref(differing[1]));
+  first.join();
+  second.join();
+  EXPECT_EQ(differing[0], 0);
+  EXPECT_EQ(differing[1], 0);
 }
 
 TEST(MemZipArchive, OpensFilesByNameAndFromTheirPosition) {

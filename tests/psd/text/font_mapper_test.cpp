@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/file_memory.h"
 #include "platform/unicode.h"
@@ -121,6 +126,27 @@ TEST(FontMapper, KnowsTheBuiltInFacesBothWays) {
     EXPECT_EQ(SharedFontMapper(ByFamily).FamilyToPostScript(face.family, face.bold, face.italic),
               postScript);
   }
+}
+
+// Threads that ask at once, each the first to ask for its map, all get the whole map.
+TEST(FontMapper, BuildsEachBuiltInMapOnceForThreadsThatAskAtOnce) {
+  std::barrier start(4);
+  std::atomic<int> wrong = 0;
+  const auto ask = [&](FontMapMode mode) {
+    start.arrive_and_wait();
+    const CFontMapper& mapper = SharedFontMapper(mode);
+    const bool right =
+        mode == ByPostScript
+            ? mapper.PostScriptToFamily(u"Arial-Black") == FontFace{u"Arial Black"}
+            : mapper.FamilyToPostScript(u"Arial Black", false, false) == u"Arial-Black";
+    if (!right) ++wrong;
+  };
+  std::vector<std::thread> threads;
+  for (const FontMapMode mode : {ByPostScript, ByFamily, ByPostScript, ByFamily}) {
+    threads.emplace_back(ask, mode);
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <thread>
+#include <vector>
 
 #include "platform/unicode.h"
 #include "tests/support/memory_stream.h"
@@ -37,11 +39,26 @@ RoundTrip ImportAndExport(FilterClient& client, double dpi) {
     return trip;
   }
   trip.file = folder.Read(u"out.psd");
+  MemoryStream cutShort(Bytes(records.contents.begin(), records.contents.begin() + 40));
+  trip.cutShort = client.Export(folder.PathOf(u"short.psd"), &cutShort);
   return trip;
 }
 
 SideBySide CompareSideBySide(const std::function<FilterClient()>& newClient, double firstDpi,
                              double secondDpi, int rounds) {
+  // Side by side first, so that what the process builds once is built while both threads ask.
+  std::barrier start(2);
+  const auto run = [&](double dpi, std::vector<RoundTrip>& trips) {
+    FilterClient client = newClient();
+    start.arrive_and_wait();
+    for (int round = 0; round < rounds; ++round) trips.push_back(ImportAndExport(client, dpi));
+  };
+  std::vector<RoundTrip> firstTrips, secondTrips;
+  std::thread first(run, firstDpi, std::ref(firstTrips));
+  std::thread second(run, secondDpi, std::ref(secondTrips));
+  first.join();
+  second.join();
+
   const auto alone = [&](double dpi) {
     RoundTrip trip;
     std::thread([&] {
@@ -53,22 +70,13 @@ SideBySide CompareSideBySide(const std::function<FilterClient()>& newClient, dou
   const RoundTrip firstAlone = alone(firstDpi), secondAlone = alone(secondDpi);
   EXPECT_FALSE(firstAlone.file.empty());
   EXPECT_FALSE(secondAlone.file.empty());
+  EXPECT_TRUE(FAILED(firstAlone.cutShort.result));
   EXPECT_NE(firstAlone, secondAlone);
 
-  std::barrier start(2);
-  const auto run = [&](double dpi, const RoundTrip& expected, int& differing) {
-    FilterClient client = newClient();
-    start.arrive_and_wait();
-    for (int round = 0; round < rounds; ++round) {
-      if (ImportAndExport(client, dpi) != expected) ++differing;
-    }
-  };
-  SideBySide result;
-  std::thread first(run, firstDpi, std::cref(firstAlone), std::ref(result.first));
-  std::thread second(run, secondDpi, std::cref(secondAlone), std::ref(result.second));
-  first.join();
-  second.join();
-  return result;
+  return {.first = static_cast<int>(std::ranges::count_if(
+              firstTrips, [&](const RoundTrip& trip) { return trip != firstAlone; })),
+          .second = static_cast<int>(std::ranges::count_if(
+              secondTrips, [&](const RoundTrip& trip) { return trip != secondAlone; }))};
 }
 
 }  // namespace stratify

@@ -14,12 +14,14 @@ namespace stratify {
 struct RoundTrip {
   Bytes records;
   Bytes file;
+  Outcome cutShort = {S_OK};  // Of an export of the records' first bytes alone.
 
   bool operator==(const RoundTrip&) const = default;
 };
 
 // A document of `dpi` with a pixel layer and a text layer, imported, prepared for export at the
-// same resolution and exported again, in a folder of its own.
+// same resolution and exported again, in a folder of its own; then the records cut short, exported
+// to fail.
 RoundTrip ImportAndExport(FilterClient& client, double dpi);
 
 // For each thread, how many of `rounds` round trips differed from the same made alone.
@@ -29,8 +31,8 @@ struct SideBySide {
 };
 
 // Runs `rounds` round trips of a document at `firstDpi` and, at the same time, of one at
-// `secondDpi`, each thread with a filter from `newClient`. `newClient` is called on the thread
-// that uses the filter.
+// `secondDpi`, each thread with a filter from `newClient`, and then one of each alone. `newClient`
+// is called on the thread that uses the filter.
 SideBySide CompareSideBySide(const std::function<FilterClient()>& newClient, double firstDpi,
                              double secondDpi, int rounds);
 
