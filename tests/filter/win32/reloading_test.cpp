@@ -9,37 +9,13 @@
 #include "tests/support/psd_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/type_tool_blocks.h"
+#include "tests/support/win32/process_resources.h"
 
 namespace stratify {
 namespace {
 
 // More than a process has TLS slots.
 constexpr int kLoads = 1200;
-
-struct Taken {
-  DWORD firstFreeTlsIndex;
-  uintptr_t nextHandle;  // The system hands out the lowest free handle.
-  size_t heapBytes;
-};
-
-Taken TakenNow() {
-  Taken taken{TlsAlloc(), 0, 0};
-  TlsFree(taken.firstFreeTlsIndex);
-  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  taken.nextHandle = reinterpret_cast<uintptr_t>(event);
-  CloseHandle(event);
-  HANDLE heaps[64];
-  const DWORD count = GetProcessHeaps(std::size(heaps), heaps);
-  for (DWORD i = 0; i < std::min<DWORD>(count, std::size(heaps)); ++i) {
-    HeapLock(heaps[i]);
-    PROCESS_HEAP_ENTRY entry{};
-    while (HeapWalk(heaps[i], &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) taken.heapBytes += entry.cbData;
-    }
-    HeapUnlock(heaps[i]);
-  }
-  return taken;
-}
 
 // Imports a document with a pixel layer and a text layer, and exports it again.
 void LoadUseAndUnload(const std::u16string& in, const std::u16string& out) {
@@ -64,9 +40,9 @@ TEST(DllReloading, GivesBackAllThatEachLoadTook) {
   const std::u16string out = folder.PathOf(u"out.psd");
 
   LoadUseAndUnload(in, out);
-  const Taken first = TakenNow();
+  const ProcessResources first = ProcessResourcesNow();
   for (int load = 1; load < kLoads && !HasFatalFailure(); ++load) LoadUseAndUnload(in, out);
-  const Taken last = TakenNow();
+  const ProcessResources last = ProcessResourcesNow();
   EXPECT_EQ(last.firstFreeTlsIndex, first.firstFreeTlsIndex);
   EXPECT_EQ(last.nextHandle, first.nextHandle);
   EXPECT_LT(last.heapBytes, first.heapBytes + 1024);
