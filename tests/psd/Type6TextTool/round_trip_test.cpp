@@ -147,29 +147,27 @@ TEST(Type6RoundTrip, EveryLineBreakOfAreaTextComesBack) {
   }
 }
 
-TEST(Type6RoundTrip, AFourComponentColourComesBackAsItLooks) {
-  const Exported exported =
-      RoundTrip({.normalStyle =
-                     "/Font 0 /FontSize 12 /FillColor << /Type 2 /Values [ 1 .75 .68 .67 .9 ] >>"});
-  const Obj values = exported.root.Find({"EngineDict", "StyleRun", "RunArray"})
-                         .GetElement(0)
-                         .Find({"StyleSheet", "StyleSheetData", "FillColor", "Values"});
-  std::array<double, 3> rgb;
-  for (size_t i = 0; i < rgb.size(); ++i)
-    rgb[i] = std::round(values.GetElement(i + 1).GetNumber() * 255);
-  EXPECT_THAT(rgb, ::testing::ElementsAre(6, 8, 8));
-}
-
-TEST(Type6RoundTrip, GreyTextComesBackGrey) {
-  const Exported exported = RoundTrip(
-      {.normalStyle = "/Font 0 /FontSize 12 /FillColor << /Type 0 /Values [ 1 .2857 ] >>"});
-  const Obj values = exported.root.Find({"EngineDict", "StyleRun", "RunArray"})
-                         .GetElement(0)
-                         .Find({"StyleSheet", "StyleSheetData", "FillColor", "Values"});
-  std::array<double, 3> rgb;
-  for (size_t i = 0; i < rgb.size(); ++i)
-    rgb[i] = std::round(values.GetElement(i + 1).GetNumber() * 255);
-  EXPECT_THAT(rgb, ::testing::ElementsAre(73, 73, 73));
+// Colours in other models than RGB come back as the red, green and blue that they showed.
+TEST(Type6RoundTrip, AColourComesBackAsItLooks) {
+  const struct {
+    const char* what;
+    const char* fill;
+    std::array<double, 3> rgb;
+  } cases[] = {
+      {"four components", "/Type 2 /Values [ 1 .75 .68 .67 .9 ]", {6, 8, 8}},
+      {"grey", "/Type 0 /Values [ 1 .2857 ]", {73, 73, 73}},
+  };
+  for (const auto& c : cases) {
+    const std::string style = std::string("/Font 0 /FontSize 12 /FillColor << ") + c.fill + " >>";
+    const Exported exported = RoundTrip({.normalStyle = style});
+    const Obj values = exported.root.Find({"EngineDict", "StyleRun", "RunArray"})
+                           .GetElement(0)
+                           .Find({"StyleSheet", "StyleSheetData", "FillColor", "Values"});
+    std::array<double, 3> rgb;
+    for (size_t i = 0; i < rgb.size(); ++i)
+      rgb[i] = std::round(values.GetElement(i + 1).GetNumber() * 255);
+    EXPECT_EQ(rgb, c.rgb) << c.what;
+  }
 }
 
 }  // namespace
