@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <barrier>
 #include <filesystem>
 #include <thread>
 
 #include "platform/code_page.h"
+#include "tests/support/start_line.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
 
@@ -172,9 +172,9 @@ TEST(MemZipArchive, RefusesBadHandles) {
 // Two threads at once: each sees the result of its own calls alone.
 TEST(MemZipArchive, KeepsTheLastResultOfEachThread) {
   const Bytes good = ZipOf({{.content = kText}}), damaged = BytesOf("PK not an archive");
-  std::barrier start(2);
+  StartLine start(2);
   const auto open = [&](const Bytes& file, ZipResult result, int& differing) {
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     for (int round = 0; round < 100; ++round) {
       MemZipArchive::OpenFromMemory(file);
       if (ZipLastError() != result) ++differing;

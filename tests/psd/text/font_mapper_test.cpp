@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <barrier>
 #include <thread>
 #include <vector>
 
 #include "common/errors.h"
 #include "common/file_memory.h"
 #include "platform/unicode.h"
+#include "tests/support/start_line.h"
 
 namespace stratify {
 namespace {
@@ -130,10 +130,10 @@ TEST(FontMapper, KnowsTheBuiltInFacesBothWays) {
 
 // Threads that ask at once, each the first to ask for its map, all get the whole map.
 TEST(FontMapper, BuildsEachBuiltInMapOnceForThreadsThatAskAtOnce) {
-  std::barrier start(4);
+  StartLine start(4);
   std::atomic<int> wrong = 0;
   const auto ask = [&](FontMapMode mode) {
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     const CFontMapper& mapper = SharedFontMapper(mode);
     const bool right =
         mode == ByPostScript

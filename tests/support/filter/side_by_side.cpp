@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <barrier>
 #include <thread>
 #include <vector>
 
 #include "platform/unicode.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/psd_builder.h"
+#include "tests/support/start_line.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/type_tool_blocks.h"
 
@@ -47,10 +47,10 @@ RoundTrip ImportAndExport(FilterClient& client, double dpi) {
 SideBySide CompareSideBySide(const std::function<FilterClient()>& newClient, double firstDpi,
                              double secondDpi, int rounds) {
   // Side by side first, so that what the process builds once is built while both threads ask.
-  std::barrier start(2);
+  StartLine start(2);
   const auto run = [&](double dpi, std::vector<RoundTrip>& trips) {
     FilterClient client = newClient();
-    start.arrive_and_wait();
+    start.ArriveAndWait();
     for (int round = 0; round < rounds; ++round) trips.push_back(ImportAndExport(client, dpi));
   };
   std::vector<RoundTrip> firstTrips, secondTrips;
