@@ -8,12 +8,12 @@ namespace stratify {
 namespace {
 
 constinit PerThread<NativeErrorState> states;
-NativeErrorState spare;  // Only written; what it holds is never read back.
+// Where a thread records that has no memory for a state of its own; all such threads share it.
+NativeErrorState spare;
 
 using Kind = NativeErrorState::Kind;
 
-void Record(int32_t id, Kind kind, std::string_view text, int32_t extra) {
-  NativeErrorState& state = nativeErrorState();
+void Record(NativeErrorState& state, int32_t id, Kind kind, std::string_view text, int32_t extra) {
   state.number = id;
   state.kind = kind;
   state.extra = extra;
@@ -21,11 +21,12 @@ void Record(int32_t id, Kind kind, std::string_view text, int32_t extra) {
   state.clear = false;
 }
 
-void RecordWhileBusy(int32_t id, Kind kind, std::string_view text, int32_t extra) {
-  nativeErrorState().busy = true;
-  nativeErrorState().lastNumber = id;
-  Record(id, kind, text, extra);
-  nativeErrorState().busy = false;
+void RecordWhileBusy(NativeErrorState& state, int32_t id, Kind kind, std::string_view text,
+                     int32_t extra) {
+  state.busy = true;
+  state.lastNumber = id;
+  Record(state, id, kind, text, extra);
+  state.busy = false;
 }
 
 }  // namespace
@@ -36,37 +37,41 @@ NativeErrorState& nativeErrorState() noexcept {
 }
 
 void SetError(int32_t id, std::string_view text, int32_t extra) noexcept {
-  if (nativeErrorState().busy) {
-    nativeErrorState().lastNumber = NativeErrorStateBusy;
-    Record(NativeErrorStateBusy, Kind::WithText, "Cannot perform SetError (1)", extra);
+  NativeErrorState& state = nativeErrorState();
+  if (state.busy) {
+    state.lastNumber = NativeErrorStateBusy;
+    Record(state, NativeErrorStateBusy, Kind::WithText, "Cannot perform SetError (1)", extra);
   } else {
-    RecordWhileBusy(id, Kind::WithText, text, extra);
+    RecordWhileBusy(state, id, Kind::WithText, text, extra);
   }
 }
 
 void SetError(int32_t id, int32_t extra) noexcept {
-  if (nativeErrorState().busy) {
-    Record(NativeErrorStateBusy, Kind::WithText, "Cannot perform SetError (2)", extra);
-  } else if (nativeErrorState().clear) {
-    RecordWhileBusy(id, Kind::IdOnly, {}, extra);
+  NativeErrorState& state = nativeErrorState();
+  if (state.busy) {
+    Record(state, NativeErrorStateBusy, Kind::WithText, "Cannot perform SetError (2)", extra);
+  } else if (state.clear) {
+    RecordWhileBusy(state, id, Kind::IdOnly, {}, extra);
   }
 }
 
 void SetErrorText(std::string_view text) noexcept {
-  Record(0, Kind::WithText, text, 0);
-  nativeErrorState().busy = false;
+  NativeErrorState& state = nativeErrorState();
+  Record(state, 0, Kind::WithText, text, 0);
+  state.busy = false;
 }
 
 void ReportAssertion() noexcept {
-  std::string_view file = nativeErrorState().assertion.file;
+  NativeErrorState& state = nativeErrorState();
+  std::string_view file = state.assertion.file;
   file.remove_prefix(file.find_last_of("\\/") + 1);
   file = file.substr(0, file.rfind('.'));
 
-  char text[sizeof nativeErrorState().text];
+  char text[sizeof state.text];
   std::snprintf(text, sizeof text, "Internal check failed in %.*s, line %d",
-                static_cast<int>(file.size()), file.data(), nativeErrorState().assertion.line);
+                static_cast<int>(file.size()), file.data(), state.assertion.line);
   SetErrorText(text);
-  nativeErrorState().assertion = {};
+  state.assertion = {};
 }
 
 bool FailCheck(SourceLocation location) noexcept {
