@@ -13,8 +13,6 @@
 #include "filter/layer_groups.h"
 #include "native/conversion_dpi.h"
 #include "platform/numeric.h"
-#include "psd/text/engine_reader.h"
-#include "psd/text/engine_value.h"
 #include "psd/writer.h"
 
 namespace stratify {
@@ -59,23 +57,10 @@ struct Point {
   double x, y;
 };
 
-// The box of a text in its own space, left, top, right and bottom; nothing for point text.
-std::optional<std::array<double, 4>> TextBox(std::span<const uint8_t> engineData) {
-  AdobeDictProcessor reader;
-  if (!reader.SetInput(engineData) || !reader.Parse()) return std::nullopt;
-  const Obj shape =
-      reader.Root().Find({"EngineDict", "Rendered", "Shapes", "Children"}).GetElement(0);
-  const Obj bounds = shape.Find({"Cookie", "Photoshop", "BoxBounds"});
-  if (bounds.Type() != ObjType::Array) return std::nullopt;
-  const auto side = [&bounds](size_t i) { return bounds.GetElement(i).GetNumber(); };
-  return std::array{side(0), side(1), side(2), side(3)};
-}
-
 // The corners of a text's box, carried into the document by the text's transform.
-std::array<Point, 4> BoxCorners(const LayerTextRecord& text, const std::array<double, 4>& box) {
-  const auto [left, top, right, bottom] = box;
-  std::array corners{Point{left, top}, Point{right, top}, Point{right, bottom},
-                     Point{left, bottom}};
+std::array<Point, 4> BoxCorners(const LayerTextRecord& text, const std::array<double, 2>& box) {
+  const auto [width, height] = box;
+  std::array corners{Point{0, 0}, Point{width, 0}, Point{width, height}, Point{0, height}};
   for (Point& corner : corners) {
     corner = {text.xx * corner.x + text.yx * corner.y + text.tx,
               text.xy * corner.x + text.yy * corner.y + text.ty};
@@ -115,7 +100,7 @@ std::optional<Rect> UnionOfContents(std::span<const PsdLayerRecord> layers) {
     if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
     if (layer.kind != LayerKind::Text) continue;
     const LayerTextRecord& text = layer.textRecord;
-    if (const std::optional box = TextBox(layer.engineData)) {
+    if (const auto& box = text.storyBox) {
       IncludeCovering(areas, BoxCorners(text, *box));
     } else {
       IncludeCovering(anchors, std::array{Point{text.tx, text.ty}});

@@ -88,7 +88,9 @@ void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& reco
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   // The stretch, which the story may give after its box, widens the box as it does the letters.
   if (const auto& box = story_->box) {
-    story_->content.SetBoxBounds({box->width * story_->stretch, box->height});
+    const BoxBounds stretched{box->width * story_->stretch, box->height};
+    story_->content.SetBoxBounds(stretched);
+    layer.textRecord.storyBox = {stretched.width, stretched.height};
   }
   story_->content.Finish();
   layer.engineData = MakeEngineData(story_->content, templates_.value());

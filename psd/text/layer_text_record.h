@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,6 +75,10 @@ struct LayerTextRecord {
 
   // The text of a story built for export, as its EngineData holds it without the closing return.
   std::u16string storyText{};
+
+  // The width and height of the box of such a story, in its own space, as its EngineData holds
+  // them; none for point text.
+  std::optional<std::array<double, 2>> storyBox{};
 
   // The transform in the order in which both type-tool blocks store it.
   std::array<double, 6> BlockTransform() const { return {xx, xy, yx, yy, tx, ty}; }
