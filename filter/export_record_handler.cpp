@@ -65,22 +65,13 @@ int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t
 
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {
-    if (!BelowUnknownRecord(record)) Dispatch(record);
+    const auto named = [](NativeTag tag) { return !TagName(tag).empty(); };
+    if (!unknownChildren_.PassesOver(record.GetTag(), named)) Dispatch(record);
     HandOverText(record);
   } catch (...) {
     handlerResult_ = ReportCurrentException();
   }
   return handlerResult_;
-}
-
-bool ExportRecordHandler::BelowUnknownRecord(const BastionFileRecord& record) {
-  const uint32_t tag = record.GetTag();
-  const bool opensUnknown = tag == TagDown && TagName(previousTag_).empty();
-  previousTag_ = tag;
-  if (unknownLevels_ == 0 && !opensUnknown) return false;
-  if (tag == TagDown) ++unknownLevels_;
-  if (tag == TagUp) --unknownLevels_;
-  return true;
 }
 
 void ExportRecordHandler::Dispatch(BastionFileRecord& record) {

@@ -9,8 +9,8 @@
 
 #include "common/errors.h"
 #include "filter/png_decoder.h"
+#include "native/child_list_skipper.h"
 #include "native/record.h"
-#include "native/tags.h"
 #include "platform/com.h"
 #include "psd/Type6TextTool/text_builder.h"
 #include "psd/layer_record.h"
@@ -45,9 +45,6 @@ class ExportRecordHandler {
     BErrorCode error = ErrFileRead;  // Why there is none. That matters once a layer shows it.
   };
 
-  // Whether the record is one of the children of a record of an unknown kind, or the TagDown or
-  // TagUp around them: the handler passes over them all, so that what follows keeps its level.
-  bool BelowUnknownRecord(const BastionFileRecord& record);
   void Dispatch(BastionFileRecord& record);
   void OnPageInfo(BastionFileRecord& record);
   void OnLayerDetails(BastionFileRecord& record);
@@ -66,10 +63,9 @@ class ExportRecordHandler {
   std::map<int32_t, BitmapEntry> bitmaps_;  // By the number of the record that defined them.
   Type6TextBuilder textBuilder_;
   HRESULT handlerResult_ = S_OK;
-  bool bitmapObjectSeen_ = false;   // At the current level.
-  bool belowBitmapObject_ = false;  // The records being read are its attributes.
-  uint32_t previousTag_ = TagUp;
-  uint64_t unknownLevels_ = 0;  // Open below a record of an unknown kind.
+  bool bitmapObjectSeen_ = false;     // At the current level.
+  bool belowBitmapObject_ = false;    // The records being read are its attributes.
+  ChildListSkipper unknownChildren_;  // Of records of a kind that has no name.
 };
 
 // A RecordCallback whose context is an ExportRecordHandler.

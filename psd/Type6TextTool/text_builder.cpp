@@ -101,14 +101,10 @@ void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   story_.reset();
 }
 
-// The children of a record that the builder does not read mean nothing to it either, and must not
-// close the level around them.
+// The children of a record that the builder does not read must not close the level around them.
 bool Type6TextBuilder::PassesOver(NativeTag tag) {
-  size_t& levels = story_->passedOverLevels;
-  if (levels == 0 && (tag != TagDown || Reads(story_->previousTag))) return false;
-  if (tag == TagDown) ++levels;
-  if (tag == TagUp) --levels;
-  if (levels == 0) story_->previousTag = TagUp;
+  if (!story_->unreadChildren.PassesOver(tag, &Reads)) return false;
+  story_->previousTag = TagUp;  // What follows them comes after a level that has closed.
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "native/child_list_skipper.h"
 #include "native/record.h"
 #include "platform/font_metrics.h"
 #include "psd/Type6TextTool/attr_stack.h"
@@ -68,7 +69,7 @@ class Type6TextBuilder {
     std::optional<TextAttributes> beforeBreak;
     // That of the last run, in which a run that names no known face is set.
     std::u16string faceBefore{kDefaultFace};
-    size_t passedOverLevels = 0;   // Open in the children of a record that is not read.
+    ChildListSkipper unreadChildren;
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
   };
