@@ -19,7 +19,7 @@ struct PngBitmap {
 
 struct DecodedPng {
   PngBitmap bitmap;
-  int channels = 0;
+  int channels = 0;  // In the file, where a tRNS chunk adds none.
 };
 
 // Reads one PNG file from the position of an open stream, which can seek. Nothing when the file is
