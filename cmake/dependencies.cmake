@@ -6,6 +6,10 @@ set(STRATIFY_DEPS ${PROJECT_SOURCE_DIR}/build/deps CACHE PATH "What scripts/setu
 if(WIN32)
   file(REAL_PATH ${STRATIFY_DEPS}/win32 CMAKE_FIND_ROOT_PATH)
   list(APPEND CMAKE_PREFIX_PATH ${CMAKE_FIND_ROOT_PATH})
+  # An older Little CMS of scripts/setup keeps a mutex that an unload of the DLL never gives back.
+  if(NOT EXISTS ${CMAKE_FIND_ROOT_PATH}/share/lcms2/lcms2-definitions.txt)
+    message(FATAL_ERROR "The Windows libraries in ${STRATIFY_DEPS} are out of date: run scripts/setup")
+  endif()
 endif()
 
 find_package(ZLIB REQUIRED)

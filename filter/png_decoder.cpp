@@ -25,6 +25,7 @@ class PngDecoder {
 
   std::optional<DecodedPng> Decode() {
     if (!context_.Run([&] { ReadHeader(); }) || !DataCanFillImage()) return std::nullopt;
+    if (!context_.Run([&] { ChooseRows(); })) return std::nullopt;
     MakeBitmaps();
     if (!context_.Run([&] { ReadRows(); })) return std::nullopt;
     return DecodedPng{std::move(bitmap_), channels_};
@@ -41,7 +42,6 @@ class PngDecoder {
     height_ = static_cast<int32_t>(png_get_image_height(png_, info_));
     channels_ = png_get_channels(png_, info_);
     sampleDepth_ = png_get_bit_depth(png_, info_);
-    pixelDepth_ = channels_ * (sampleDepth_ == 2 ? 8 : std::min(sampleDepth_, 8));
     interlaced_ = png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE;
   }
 
@@ -49,11 +49,28 @@ class PngDecoder {
     return png_get_rowbytes(png_, info_) <= MaxInflatedSize(BytesLeft(stream_)) / height_;
   }
 
+  // The alpha of a tRNS chunk, for palette entries or for a key colour, means what an alpha channel
+  // does: the library makes one of it, and the image comes in as one with alpha.
+  void ChooseRows() {
+    if (png_get_valid(png_, info_, PNG_INFO_tRNS)) {
+      png_set_tRNS_to_alpha(png_);
+    } else if (sampleDepth_ == 2) {
+      png_set_packing(png_);
+    }
+    if (sampleDepth_ == 16) png_set_strip_16(png_);
+    passes_ = png_set_interlace_handling(png_);
+    png_read_update_info(png_, info_);
+    rowChannels_ = png_get_channels(png_, info_);
+    pixelDepth_ = rowChannels_ * png_get_bit_depth(png_, info_);
+  }
+
   void MakeBitmaps() {
-    const bool hasAlpha = channels_ % 2 == 0;
+    const bool hasAlpha = rowChannels_ % 2 == 0;
     bitmap_.colour = MakeDib(width_, height_, pixelDepth_ == 4 ? 24 : pixelDepth_ - 8 * hasAlpha);
     if (hasAlpha) bitmap_.transparency = MakeDib(width_, height_, 8);
-    if (channels_ == 1) FillPalette(pixelDepth_ == 4 ? palette4_ : bitmap_.colour->ColourTable());
+    if (rowChannels_ == 1) {
+      FillPalette(pixelDepth_ == 4 ? palette4_ : bitmap_.colour->ColourTable());
+    }
     // Each pass of an interlaced file adds to the rows that the earlier ones left.
     ThrowIfError(CreateFilledDib(fileRows_, width_, interlaced_ ? height_ : 1, pixelDepth_, 0));
   }
@@ -71,18 +88,13 @@ class PngDecoder {
   }
 
   void ReadRows() {
-    if (sampleDepth_ == 2) png_set_packing(png_);
-    if (sampleDepth_ == 16) png_set_strip_16(png_);
-    const int passes = png_set_interlace_handling(png_);
-    png_read_update_info(png_, info_);
-
     // The library would let a wrong checksum after the last row pass with a warning.
     png_set_benign_errors(png_, false);
-    for (int pass = 1; pass <= passes; ++pass) {
+    for (int pass = 1; pass <= passes_; ++pass) {
       for (int32_t y = 0; y < height_; ++y) {
         const std::span row = fileRows_->Row(interlaced_ ? y : 0);
         png_read_row(png_, row.data(), nullptr);
-        if (pass == passes) StoreRow(row, y);
+        if (pass == passes_) StoreRow(row, y);
       }
     }
     png_set_benign_errors(png_, true);
@@ -112,10 +124,12 @@ class PngDecoder {
 
   int32_t width_ = 0;
   int32_t height_ = 0;
-  int channels_ = 0;
+  int channels_ = 0;     // In the file.
   int sampleDepth_ = 0;  // In the file.
+  int rowChannels_ = 0;  // In the rows that the library delivers.
   int pixelDepth_ = 0;   // In the rows that the library delivers.
   bool interlaced_ = false;
+  int passes_ = 1;
 
   std::array<DibColour, 16> palette4_;
   DibPtr fileRows_;

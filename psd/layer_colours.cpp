@@ -8,8 +8,11 @@ namespace {
 
 bool IsCmyk(const PsdLayerRecord& layer) { return layer.colourDib && layer.cmykSource; }
 
+// The colours of an indexed layer stay those of the table, as they do in a flat indexed document,
+// which keeps its palette.
 bool IsRgb(const PsdLayerRecord& layer) {
-  return layer.colourDib && !layer.cmykSource && layer.colourDib->BitCount() >= 24;
+  return layer.colourDib && !layer.cmykSource && !layer.indexedSource &&
+         layer.colourDib->BitCount() >= 24;
 }
 
 void ThrowLibraryError(const ColourContext& context) {

@@ -45,6 +45,8 @@ struct PsdLayerRecord {
   BlendMode blendMode = BlendMode::Normal;
   bool cmykSource = false;  // `colourDib` holds cyan, magenta, yellow and black.
   bool greySource = false;
+  // `colourDib` holds the colours of an indexed document's table, which no profile changes.
+  bool indexedSource = false;
   LayerKind kind = LayerKind::Background;
 
   LayerTextRecord textRecord{};

@@ -117,6 +117,7 @@ PsdLayerRecord FinishRecord(WorkingLayer& layer, const PsdHeader& header,
   record.layerRect = header.Canvas();
   record.cmykSource = header.mode == ColourMode::Cmyk;
   record.greySource = header.mode == ColourMode::Greyscale;
+  record.indexedSource = header.mode == ColourMode::Indexed;
   record.resolution = LayerResolution(info);
   record.sectionType = layer.sectionType;
   if (layer.firstKey == kTypeToolKey) record.engineData = std::move(layer.textBlock);

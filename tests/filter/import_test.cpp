@@ -52,6 +52,13 @@ PngBitmap TakePng(Bytes& payload) {
   return DecodePngBitmap(file).value();
 }
 
+// Blue, green and red of each pixel, of a palette bitmap too.
+Rows ColoursOf(const DibPtr& dib) {
+  DibPtr expanded;
+  EXPECT_EQ(ExpandPaletteDib(expanded, *dib), ErrNone);
+  return RowsOf(expanded ? expanded : dib);
+}
+
 class Import : public ::testing::Test {
  protected:
   ~Import() override { ConversionDpi() = kDefaultDpi; }
@@ -241,14 +248,25 @@ TEST_F(Import, WritesTheAlphaOfGreyLayersAsItIsEvenAboveAnEmptyOne) {
   EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes{55}));  // Decoding inverts.
 }
 
+// A profile leaves the table's colours as they are, in a layer as in a flat document.
 TEST_F(Import, BringsTheLayersOfAnIndexedDocumentInInTheirColours) {
   Bytes colours(768);
   colours[0] = 255, colours[512 + 1] = 255;  // Red, then blue.
   const LayerBuilder logo =
       LayerBuilder().At({0, 0, 3, 1}).Channel(0, RawData({{0, 1, 0}})).Alpha(200);
-  Records(PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours).Layer(logo));
-  EXPECT_THAT(RowsOf(bitmaps_.at(0).colour), ElementsAre(Hex("0000FF FF0000 0000FF")));
-  EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes(3, 200)));
+  const PsdBuilder indexed =
+      PsdBuilder().Mode(ColourMode::Indexed).Size(3, 1).ColourModeData(colours);
+  for (const Bytes& profile : {Bytes(), SwappedRgbProfile()}) {
+    PsdBuilder file = indexed;
+    if (!profile.empty()) file.Resource(ImageResourceId::IccProfile, profile);
+    const NativeRecords records = Records(PsdBuilder(file).Layer(logo));
+    EXPECT_EQ(PayloadsOf(records, TagIccProfile).size(), profile.empty() ? 0u : 1u);
+    EXPECT_THAT(RowsOf(bitmaps_.at(0).colour), ElementsAre(Hex("0000FF FF0000 0000FF")));
+    EXPECT_THAT(RowsOf(bitmaps_.at(0).transparency), ElementsAre(Bytes(3, 200)));
+
+    Records(PsdBuilder(file).Composite(RawData({{0, 1, 0}})));
+    EXPECT_THAT(ColoursOf(bitmaps_.at(0).colour), ElementsAre(Hex("0000FF FF0000 0000FF")));
+  }
 }
 
 TEST_F(Import, ConvertsColoursAndRepeatsTheProfileForEachLayer) {

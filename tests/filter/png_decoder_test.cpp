@@ -67,6 +67,39 @@ TEST(DecodePngBitmap, DecodesEveryColourTypeAndDepth) {
   }
 }
 
+// The alpha of a tRNS chunk counts as an alpha channel's would: 0 gives a transparency value of
+// 255. Palette entries that it leaves out, and colours other than the key, have alpha 255.
+TEST(DecodePngBitmap, TakesTheAlphaOfATrnsChunk) {
+  const struct {
+    PngType type;
+    uint8_t depth;
+    const char* row;
+    const char* trns;
+    const char* colours;
+    const char* transparency;
+    int bitCount = 24;
+  } cases[] = {
+      {Palette, 8, "00 01", "00 80", "030201 3264C8", "FF 7F"},
+      {Palette, 8, "01 00", "40", "3264C8 030201", "00 BF"},
+      {Palette, 1, "40", "FF 00", "030201 3264C8", "00 FF"},
+      {Palette, 4, "10", "00 00", "3264C8 030201", "FF FF"},
+      {Grey, 8, "12 FE", "0012", "121212 FEFEFE", "FF 00", 8},
+      {Grey, 2, "70", "0001", "555555 FFFFFF", "FF 00", 8},
+      {Grey, 16, "12FF 12FE", "12FF", "121212 121212", "FF 00", 8},
+      {Rgb, 8, "0A141E 010203", "0001 0002 0003", "1E140A 030201", "00 FF"},
+      {Rgb, 16, "0AFF14FF1EFF 0AFF14FF1EFE", "0AFF 14FF 1EFF", "1E140A 1E140A", "FF 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", depth " << int(c.depth));
+    const Bytes chunks = (c.type == Palette ? kPalette : Bytes()) + PngChunk("tRNS", Hex(c.trns));
+    const auto bitmap = Decode(PngBuilder{c.type, c.depth, 2, {Hex(c.row)}, chunks}.Build());
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->colour->BitCount(), c.bitCount);
+    EXPECT_EQ(ColoursOf(bitmap->colour), std::vector<Bytes>{Hex(c.colours)});
+    EXPECT_EQ(RowsOf(bitmap->transparency), std::vector<Bytes>{Hex(c.transparency)});
+  }
+}
+
 TEST(DecodePngBitmap, GivesAnInterlacedFileThePixelsOfAPlainOne) {
   const std::pair<PngType, uint8_t> formats[] = {{Grey, 1},      {Grey, 2}, {Grey, 4}, {Grey, 8},
                                                  {GreyAlpha, 8}, {Rgb, 8},  {Rgba, 16}};
@@ -101,7 +134,7 @@ TEST(DecodePngToDib, ReadsFromThePositionAndCountsTheChannels) {
 TEST(DecodePngBitmap, PassesOverOtherChunksInSilence) {
   const Bytes chunks = PngChunk("gAMA", Hex("00000001")) + PngChunk("iCCP", BytesOf("broken")) +
                        PngChunk("zTXt", Bytes(9'000'000)) + Hex("00000000 74455874 BAADBAAD") +
-                       kPalette + PngChunk("tRNS", {0, 0});
+                       kPalette;
   testing::internal::CaptureStderr();
   const auto bitmap = Decode(PngBuilder{Palette, 8, 1, {{1}}, chunks}.Build());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -41,12 +41,15 @@ TEST(LayerColours, TurnsCmykIntoRgbWithTheEmbeddedProfileOrElseTheBuiltInOne) {
   }
 }
 
-TEST(LayerColours, TurnsProfiledRgbIntoSrgb) {
-  PsdLayerRecord layers[] = {Layer(24, "FF0000 00FF00"), Layer(32, "0000FF07"), Layer(8, "FF0000")};
+TEST(LayerColours, TurnsProfiledRgbIntoSrgbButForTheColoursOfAnIndexedDocument) {
+  PsdLayerRecord layers[] = {Layer(24, "FF0000 00FF00"), Layer(32, "0000FF07"), Layer(8, "FF0000"),
+                             Layer(24, "FF0000 00FF00")};
+  layers[3].indexedSource = true;
   ASSERT_TRUE(Convert(layers, SwappedRgbProfile()));
   EXPECT_EQ(LastRow(layers[0]), Hex("0000FF 00FF00"));
   EXPECT_EQ(LastRow(layers[1]), Hex("FF000007"));
   EXPECT_EQ(LastRow(layers[2]), Hex("FF0000"));
+  EXPECT_EQ(LastRow(layers[3]), Hex("FF0000 00FF00"));
 }
 
 TEST(LayerColours, LeavesRgbAloneWithoutAnRgbProfile) {

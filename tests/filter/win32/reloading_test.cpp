@@ -6,6 +6,7 @@
 
 #include "tests/support/filter/win32/filter_dll.h"
 #include "tests/support/memory_stream.h"
+#include "tests/support/profiles.h"
 #include "tests/support/psd_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/type_tool_blocks.h"
@@ -17,7 +18,8 @@ namespace {
 // More than a process has TLS slots.
 constexpr int kLoads = 1200;
 
-// Imports a document with a pixel layer and a text layer, and exports it again.
+// Imports a document with a pixel layer and a text layer, whose colours go through the colour
+// library, and exports it again.
 void LoadUseAndUnload(const std::u16string& in, const std::u16string& out) {
   const FilterDll dll;
   FilterClient client = dll.NewClient();
@@ -31,6 +33,7 @@ TEST(DllReloading, GivesBackAllThatEachLoadTook) {
   const TempFolder folder;
   const PsdBuilder document = PsdBuilder()
                                   .Size(8, 8)
+                                  .Resource(ImageResourceId::IccProfile, SwappedRgbProfile())
                                   .Layer(LayerBuilder("sky").At({0, 0, 4, 2}).Fill({0, 0, 255}))
                                   .Layer(LayerBuilder("title")
                                              .At({1, 2, 5, 4})
