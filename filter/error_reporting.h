@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "filter/strings.h"
+#include "platform/com.h"
 #include "platform/error_info.h"
 #include "platform/invalid_parameter_guard.h"
 
@@ -27,9 +28,14 @@ HRESULT ReportFailure(StringId id) noexcept;
 HRESULT ReportCurrentException() noexcept;
 
 // The frame of every call from the host: answers the HRESULT of `work`, or reports what it throws.
+//
+// COM is the host's to set up on its threads. On a thread without an apartment, the frame borrows
+// one for the length of the call, so that the error information and all else the call asks of COM
+// work.
 template <typename Work>
 HRESULT GuardHostCall(Work&& work) noexcept {
   const InvalidParameterGuard guard;
+  const ComInitialisation com;
   // In the DLL a thread's exception state is allocated on first use, and failing at that ends the
   // process. So that use must not be left to the throw that says memory has run out.
   [[maybe_unused]] const volatile int firstUse = std::uncaught_exceptions();

@@ -6,10 +6,6 @@
 namespace stratify {
 namespace {
 
-// Keeps COM initialised from the module's load to its unload. It stands in this file because the
-// linker drops a file that nothing calls, and every importer and exporter calls this one.
-const ComInitialisation kComInitialisation;
-
 HRESULT Seek(IStream& stream, int64_t offset, DWORD origin, ULARGE_INTEGER* position = nullptr) {
   LARGE_INTEGER distance{};
   distance.QuadPart = offset;

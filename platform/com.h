@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -68,8 +67,9 @@ Bstr MakeBstr(std::u16string_view text);
 // The units up to the length that the BSTR reports; empty for a null one.
 std::u16string_view BstrView(BSTR text) noexcept;
 
-// Keeps COM initialised on this thread while it lives, where it could be initialised. One that
-// dies on another thread, as a DLL's static may, leaves that thread's COM alone.
+// Has COM initialised on this thread while it lives, on that thread's stack and never in a
+// static: a thread without an apartment becomes a single-threaded one until this dies, and a thread
+// that has one, of either kind, keeps it as it was.
 class ComInitialisation {
  public:
   ComInitialisation() noexcept;
@@ -78,7 +78,7 @@ class ComInitialisation {
   ~ComInitialisation();
 
  private:
-  [[maybe_unused]] std::optional<DWORD> initialisedThread_;
+  [[maybe_unused]] bool initialised_ = false;
 };
 
 // Creates the compound file `path` with the STGM flags `mode`. E_NOTIMPL where the system has no

@@ -11,9 +11,11 @@
 namespace stratify {
 namespace {
 
-TEST(NativeLibrary, KeepsComInitialised) {
-  EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-  CoUninitialize();
+// Its statics leave the thread that starts the program as they found it.
+TEST(NativeLibrary, LeavesTheApartmentOfAThreadToItsOwner) {
+  const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  EXPECT_EQ(joined, S_OK);
+  if (SUCCEEDED(joined)) CoUninitialize();
 }
 
 TEST(CompoundFile, HasStreamsThatCanBeAppendedToAndCloned) {
