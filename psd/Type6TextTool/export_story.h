@@ -71,6 +71,9 @@ class ExportStory {
   // Makes the story text in a box.
   void SetBoxBounds(BoxBounds box) { box_ = box; }
 
+  // Widens the box and every run by the story's own stretch, under the runs' own.
+  void Stretch(double factor);
+
   // Completes the story: its last paragraph, its line end and its font set.
   void Finish();
 

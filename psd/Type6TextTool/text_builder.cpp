@@ -86,11 +86,11 @@ void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& reco
 }
 
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
-  // The stretch, which the story may give after its box, widens the box as it does the letters.
-  if (const auto& box = story_->box) {
-    const BoxBounds stretched{box->width * story_->stretch, box->height};
-    story_->content.SetBoxBounds(stretched);
-    layer.textRecord.storyBox = {stretched.width, stretched.height};
+  // The stretch may come anywhere among the story's records, after its box and its runs too.
+  if (const auto& box = story_->box) story_->content.SetBoxBounds(*box);
+  story_->content.Stretch(story_->stretch);
+  if (const auto& box = story_->content.Box()) {
+    layer.textRecord.storyBox = {box->width, box->height};
   }
   story_->content.Finish();
   layer.engineData = MakeEngineData(story_->content, templates_.value());

@@ -230,10 +230,9 @@ void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
       top.style.baselineShift = NextPixels(record);
       break;
     case TagAspectRatio:
+      // The story's own is applied to every run when the story ends, wherever it stands.
       if (Fixed16 ratio; record.ReadFixed16(ratio) && ratio != kFixedOne) {
-        // The story stretches the letters of a run that has a stretch of its own as well.
-        if (InStoryLevel()) story_->stretch = ToDouble(ratio);
-        top.style.horizontalScale = ToDouble(ratio) * (InStoryLevel() ? 1.0 : story_->stretch);
+        (InStoryLevel() ? story_->stretch : top.style.horizontalScale) = ToDouble(ratio);
       }
       break;
     case TagKern:

@@ -210,6 +210,41 @@ TEST_F(TextBuilder, OnlyAreaTextWithAWidthGetsABox) {
   }
 }
 
+// The story's own stretch, among its children, widens its box and every run however it stands
+// among the paragraphs; a run's own stretch comes on top.
+TEST_F(TextBuilder, AStorysStretchHoldsWhereverItStands) {
+  const NativeRecord stretch = Value(TagAspectRatio, 0x20000);
+  const NativeRecords box = {{TagTextBoxWidth, Le32(75000) + Hex("01")},
+                             Value(TagTextBoxHeight, 37875)};
+  const NativeRecords paragraph = {
+      kParagraph, kDown, Text(u"a"), kDown, kUp, Text(u"b"), kDown, Value(TagAspectRatio, 0x8000),
+      kUp,        kEnd,  kUp};
+  const auto join = [](std::initializer_list<NativeRecords> parts) {
+    NativeRecords all;
+    for (const NativeRecords& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const struct {
+    const char* what;
+    NativeRecords content;
+    const char* scales;
+  } cases[] = {
+      {"before the paragraphs", join({box, {stretch}, paragraph, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+      {"between them", join({box, paragraph, {stretch}, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+      {"after them", join({box, paragraph, paragraph, {stretch}}), "2.0, 1.0, 2.0, 1.0"},
+      {"before the box", join({{stretch}, box, paragraph, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_EQ(Styles("HorizontalScale"), c.scales) << c.what;
+    const Obj shape = root_.Find({"EngineDict", "Rendered", "Shapes", "Children"}).GetElement(0);
+    EXPECT_EQ(Shown(shape.Find({"Cookie", "Photoshop", "BoxBounds"})), "[ 0.0 0.0 200.0 50.5 ]")
+        << c.what;
+    ASSERT_TRUE(layer_.textRecord.storyBox) << c.what;
+    EXPECT_EQ(layer_.textRecord.storyBox->at(0), 200.0) << c.what;
+  }
+}
+
 TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
   const NativeRecord lineBreak{TagLineBreak};
   const struct {
