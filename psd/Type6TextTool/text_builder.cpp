@@ -115,15 +115,13 @@ void Type6TextBuilder::CompletePreviousRecord() {
   if (previous == TagKern) AccumulateKern();
 }
 
-// Character attributes in the level of a paragraph are those of the run that follows, or else of
-// a break alone.
+// Character attributes in the level of a paragraph are those of the text that follows them, also
+// in a level below, or else of a break alone.
 void Type6TextBuilder::KeepParagraphAttributes(NativeTag tag) {
+  std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) return pending.reset();
   if (CurrentLevelTag() != TagParagraph) return;
-  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) {
-    story_->beforeBreak.reset();
-  } else if (!story_->beforeBreak) {
-    story_->beforeBreak = story_->attributes.Top();
-  }
+  if (!pending) pending = {.before = story_->attributes.Top(), .level = story_->levelTags.size()};
 }
 
 void Type6TextBuilder::OpenLevel() {
@@ -139,8 +137,15 @@ void Type6TextBuilder::CloseLevel(PsdLayerRecord& layer) {
   }
   story_->levelTags.pop_back();
   story_->attributes.Pop();
-  story_->beforeBreak.reset();
+  // The levels of the records that set a break's attributes leave them to the break.
+  const std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  if (pending && story_->levelTags.size() < pending->level) story_->breakAttributes.reset();
   if (tracking) story_->attributes.Top().style.tracking = *tracking;
+}
+
+Type6TextBuilder::BreakAttributes* Type6TextBuilder::BreakAttributesHere() {
+  std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  return pending && pending->level == story_->levelTags.size() ? &*pending : nullptr;
 }
 
 std::optional<NativeTag> Type6TextBuilder::CurrentLevelTag() const {

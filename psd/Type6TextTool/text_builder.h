@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -53,6 +54,13 @@ class Type6TextBuilder {
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";
 
+  // The attributes of records that stand in a paragraph's level with no text before them hold
+  // for the break after them alone. Afterwards the level holds what it held before them.
+  struct BreakAttributes {
+    TextAttributes before;  // Of the paragraph's level.
+    size_t level = 0;       // How many levels were open, the story's own among them.
+  };
+
   // All that starts clean with each story.
   struct StoryState {
     ExportStory content;
@@ -64,9 +72,7 @@ class Type6TextBuilder {
     std::optional<double> leading;
     double boxWidth = 0.0;
     bool areaText = false;
-    // What the paragraph's level held before the attributes of a break that has no run of its
-    // own, which hold for that break alone.
-    std::optional<TextAttributes> beforeBreak;
+    std::optional<BreakAttributes> breakAttributes;
     // That of the last run, in which a run that names no known face is set.
     std::u16string faceBefore{kDefaultFace};
     ChildListSkipper unreadChildren;
@@ -85,6 +91,7 @@ class Type6TextBuilder {
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
   std::optional<NativeTag> CurrentLevelTag() const;
+  BreakAttributes* BreakAttributesHere();  // Those of a break at the current level.
   bool InStoryLevel() const { return story_->levelTags.size() <= 1; }
 
   // Each passes over the records that are not of its kind.

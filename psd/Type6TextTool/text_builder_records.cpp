@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
 
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/extended_colour.h"
@@ -138,7 +137,10 @@ void Type6TextBuilder::OnText(BastionFileRecord& record) {
       break;
     case TagLineBreak:
       AddBreak(kLineBreak);
-      if (story_->beforeBreak) story_->attributes.Top() = *std::exchange(story_->beforeBreak, {});
+      if (const BreakAttributes* pending = BreakAttributesHere()) {
+        story_->attributes.Top() = pending->before;
+        story_->breakAttributes.reset();
+      }
       break;
     case TagParagraphEnd:
       AddBreak(u'\r');

@@ -371,37 +371,48 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
 }
 
 // As area text comes in where a line is empty: the attributes of the break that stands alone in the
-// paragraph's level, before it.
+// paragraph's level, before it, with the children that they may have.
 TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
   const struct {
-    NativeRecord attribute;
+    NativeRecords attribute;
     const char *key, *values;
   } cases[] = {
-      {{TagUnderline}, "Underline", "true, false"},
-      {{TagBold}, "Font", "0, 1"},
-      {{TagSuperscript}, "FontBaseline", "1, 0"},
-      {Value(TagAspectRatio, 0x8000), "HorizontalScale", "0.5, 1.0"},
+      {{{TagUnderline}}, "Underline", "true, false"},
+      {{{TagBold}}, "Font", "0, 1"},
+      {{{TagBold}, kDown, kUp}, "Font", "0, 1"},
+      {{{TagSuperscript}}, "FontBaseline", "1, 0"},
+      {{Value(TagAspectRatio, 0x8000)}, "HorizontalScale", "0.5, 1.0"},
+      {{Value(TagTracking, 250), kDown, {TagTrackingInEmUnits}, kUp}, "Tracking", "250, 0"},
+      {{Value(TagTracking, 300), kDown, kUp}, "Tracking", "249, 0"},
   };
   for (const auto& c : cases) {
-    Build({Font(u"Arial"),
-           Value(TagTypeface, kFirst),
-           kParagraph,
-           kDown,
-           Text(u"A"),
-           kDown,
-           c.attribute,
-           kUp,
-           {TagLineBreak},
-           c.attribute,
-           {TagLineBreak},
-           Text(u"B"),
-           kDown,
-           kUp,
-           kEnd,
-           kUp});
+    NativeRecords content = {
+        Font(u"Arial"), Value(TagTypeface, kFirst), kParagraph, kDown, Text(u"A"), kDown};
+    content.insert(content.end(), c.attribute.begin(), c.attribute.end());
+    content.insert(content.end(), {kUp, {TagLineBreak}});
+    content.insert(content.end(), c.attribute.begin(), c.attribute.end());
+    content.insert(content.end(), {{TagLineBreak}, Text(u"B"), kDown, kUp, kEnd, kUp});
+    Build(content);
     EXPECT_TRUE(StoryText().GetText() == u"A\3\3B\r");
-    EXPECT_EQ(Styles(c.key), c.values) << c.key;
+    EXPECT_EQ(Styles(c.key), c.values) << c.key << " " << c.attribute.size();
   }
+
+  // Text in their level has them, and they hold on as they do for text after them.
+  Build({Font(u"Arial"),
+         Value(TagTypeface, kFirst),
+         kParagraph,
+         kDown,
+         {TagBold},
+         kDown,
+         Text(u"x"),
+         kDown,
+         kUp,
+         kUp,
+         {TagLineBreak},
+         Text(u"y"),
+         kEnd,
+         kUp});
+  EXPECT_EQ(Styles("Font"), "0, 0");
 }
 
 TEST_F(TextBuilder, PassesOverTheChildrenOfARecordThatItDoesNotRead) {
