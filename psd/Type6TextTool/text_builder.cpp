@@ -122,6 +122,9 @@ void Type6TextBuilder::KeepParagraphAttributes(NativeTag tag) {
   if (tag == TagTextString || tag == TagTextChar || tag == TagKern) return pending.reset();
   if (CurrentLevelTag() != TagParagraph) return;
   if (!pending) pending = {.before = story_->attributes.Top(), .level = story_->levelTags.size()};
+  if (const std::optional<RunField> field = RunFieldSetBy(tag)) {
+    pending->own.set(static_cast<size_t>(*field));
+  }
 }
 
 void Type6TextBuilder::OpenLevel() {
@@ -172,11 +175,43 @@ void Type6TextBuilder::FlushTextRun() {
   story_->pendingText.clear();
 }
 
-// A break needs no style of its own, so it goes with the text before it.
+// A break after text goes with it. One without goes with the run before it unless the records
+// before it set other attributes; the kerns before it are left for the text after it.
 void Type6TextBuilder::AddBreak(char16_t unit) {
-  if (story_->pendingText.empty() && story_->content.ExtendLastRun({&unit, 1})) return;
-  story_->pendingText += unit;
-  FlushTextRun();
+  const std::u16string_view text(&unit, 1);
+  const std::vector<StyleRunEntry>& runs = story_->content.Runs();
+  if (!story_->pendingText.empty() || runs.empty()) {
+    story_->pendingText += unit;
+    return FlushTextRun();
+  }
+  const StyleRunEntry style = BreakStyle(runs.back());
+  if (Identity(style) == Identity(runs.back())) {
+    story_->content.ExtendLastRun(text);
+  } else {
+    story_->content.AddRun(text, style);
+  }
+}
+
+// `style` with what the records before a break alone have set.
+StyleRunEntry Type6TextBuilder::BreakStyle(StyleRunEntry style) {
+  const BreakAttributes* pending = BreakAttributesHere();
+  if (!pending) return style;
+  const std::bitset<static_cast<size_t>(RunField::Count)> own = pending->own;
+  const TextAttributes& top = story_->attributes.Top();
+  const auto sets = [&own](RunField field) { return own.test(static_cast<size_t>(field)); };
+  if (sets(RunField::Font)) {
+    style.font =
+        story_->content.AddFontToFontSet(FaceInForce(), top.bold, top.italic, FontType::Text);
+  }
+  if (sets(RunField::FontSize)) style.fontSize = top.style.fontSize;
+  if (sets(RunField::Colour)) style.colour = top.style.colour;
+  if (sets(RunField::Underline)) style.underline = top.style.underline;
+  if (sets(RunField::Strikethrough)) style.strikethrough = top.style.strikethrough;
+  if (sets(RunField::Baseline)) style.baseline = top.style.baseline;
+  if (sets(RunField::BaselineShift)) style.baselineShift = top.style.baselineShift;
+  if (sets(RunField::HorizontalScale)) style.horizontalScale = top.style.horizontalScale;
+  if (sets(RunField::Tracking)) style.tracking = top.style.tracking;
+  return style;
 }
 
 void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -54,11 +55,27 @@ class Type6TextBuilder {
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";
 
-  // The attributes of records that stand in a paragraph's level with no text before them hold
-  // for the break after them alone. Afterwards the level holds what it held before them.
+  // What of a style run the character attributes of a break alone may set.
+  enum class RunField {
+    Font,
+    FontSize,
+    Colour,
+    Underline,
+    Strikethrough,
+    Baseline,
+    BaselineShift,
+    HorizontalScale,
+    Tracking,
+    Count
+  };
+
+  // A break that stands in a paragraph's level after the records that set its attributes, with no
+  // text before it, is set in those attributes and in those of the run before it for the rest.
+  // Afterwards the level holds what it held before them.
   struct BreakAttributes {
     TextAttributes before;  // Of the paragraph's level.
     size_t level = 0;       // How many levels were open, the story's own among them.
+    std::bitset<static_cast<size_t>(RunField::Count)> own{};  // Set by the records since.
   };
 
   // All that starts clean with each story.
@@ -85,6 +102,7 @@ class Type6TextBuilder {
   void FinishStory(PsdLayerRecord& layer);
 
   static bool Reads(NativeTag tag);
+  static std::optional<RunField> RunFieldSetBy(NativeTag tag);
   bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();
   void KeepParagraphAttributes(NativeTag tag);
@@ -106,6 +124,7 @@ class Type6TextBuilder {
   std::optional<int32_t> CloseTextRun(bool closingLevel);
   void FlushTextRun();
   void AddBreak(char16_t unit);
+  StyleRunEntry BreakStyle(StyleRunEntry style);
   void AddStyleRunEntry(std::u16string_view text);
   void AccumulateKern();
   double ToEmUnits(int32_t value) const;

@@ -78,6 +78,34 @@ bool Type6TextBuilder::Reads(NativeTag tag) {
   return std::ranges::find(kReadTags, tag) != std::end(kReadTags);
 }
 
+std::optional<Type6TextBuilder::RunField> Type6TextBuilder::RunFieldSetBy(NativeTag tag) {
+  switch (tag) {
+    case TagTypeface:
+    case TagBold:
+    case TagItalic:
+      return RunField::Font;
+    case TagFontSize:
+      return RunField::FontSize;
+    case TagColourRef:
+      return RunField::Colour;
+    case TagUnderline:
+      return RunField::Underline;
+    case TagStrikethrough:
+      return RunField::Strikethrough;
+    case TagSuperscript:
+    case TagSubscript:
+      return RunField::Baseline;
+    case TagBaselineShift:
+      return RunField::BaselineShift;
+    case TagAspectRatio:
+      return RunField::HorizontalScale;
+    case TagTracking:
+      return RunField::Tracking;
+    default:
+      return std::nullopt;
+  }
+}
+
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagRgbColour:
@@ -144,6 +172,7 @@ void Type6TextBuilder::OnText(BastionFileRecord& record) {
       break;
     case TagParagraphEnd:
       AddBreak(u'\r');
+      if (BreakAttributes* pending = BreakAttributesHere()) pending->own.reset();
       story_->content.EndParagraph();
       break;
     default:

@@ -415,6 +415,48 @@ TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
   EXPECT_EQ(Styles("Font"), "0, 0");
 }
 
+// As an empty line comes in from a text whose lines differ in size. The break takes what the
+// records before it set, and the rest from the run before it.
+TEST_F(TextBuilder, ABreakWhoseAttributesDifferHasARunOfItsOwn) {
+  const NativeRecord arial = Value(TagTypeface, kFirst), small = Value(TagFontSize, 9000),
+                     large = Value(TagFontSize, 54000);
+  const NativeRecords lineOne = {
+      Font(u"Arial"), kParagraph,     kDown, Text(u"Line one"), kDown, arial,
+      small,          {TagUnderline}, kUp};
+  const NativeRecords lineThree = {Text(u"Line three"), kDown, arial, small, kUp, kEnd, kUp};
+  const auto story = [&](const NativeRecords& middle) {
+    NativeRecords content = lineOne;
+    content.insert(content.end(), middle.begin(), middle.end());
+    content.insert(content.end(), lineThree.begin(), lineThree.end());
+    return content;
+  };
+  const NativeRecord lineBreak{TagLineBreak};
+  const struct {
+    const char* what;
+    NativeRecords content;
+    std::u16string text;
+    const char *lengths, *sizes, *underline;
+  } cases[] = {
+      {"an empty paragraph",
+       story({kEnd, kUp, kParagraph, kDown, arial, large, kEnd, kUp, kParagraph, kDown}),
+       u"Line one\r\rLine three\r", "[ 9 1 11 ]", "12.0, 72.0, 12.0", "true, true, false"},
+      {"an empty line", story({lineBreak, arial, large, lineBreak}), u"Line one\3\3Line three\r",
+       "[ 9 1 11 ]", "12.0, 72.0, 12.0", "true, true, false"},
+      {"an empty paragraph of the same size",
+       story({kEnd, kUp, kParagraph, kDown, arial, small, kEnd, kUp, kParagraph, kDown}),
+       u"Line one\r\rLine three\r", "[ 10 11 ]", "12.0, 12.0", "true, false"},
+      {"breaks of nothing of their own", story({lineBreak, {TagAlignRight}, lineBreak}),
+       u"Line one\3\3Line three\r", "[ 10 11 ]", "12.0, 12.0", "true, false"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_TRUE(StoryText().GetText() == c.text) << c.what;
+    EXPECT_EQ(Shown(Lengths("StyleRun")), c.lengths) << c.what;
+    EXPECT_EQ(Styles("FontSize"), c.sizes) << c.what;
+    EXPECT_EQ(Styles("Underline"), c.underline) << c.what;
+  }
+}
+
 TEST_F(TextBuilder, PassesOverTheChildrenOfARecordThatItDoesNotRead) {
   for (const NativeTag tag : {NativeTag{7777}, TagObjectValue}) {
     Build({Font(u"Arial"),
