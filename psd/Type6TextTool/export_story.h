@@ -39,6 +39,7 @@ struct StyleRunEntry {
   int32_t tracking = 0;  // Thousandths of an em, as is `kerning`.
   int32_t kerning = 0;
   std::optional<double> leading{};  // Automatic when there is none.
+  bool autoKerning = true;          // Pairs of letters are kerned by their shapes.
 };
 
 // Reals count by their bits, so that neither -0.0 and 0.0 nor a NaN and anything else are taken
@@ -49,7 +50,8 @@ inline uint64_t Bits(double real) { return std::bit_cast<uint64_t>(real); }
 inline auto Identity(const StyleRunEntry& run) {
   return std::tuple(run.font, Bits(run.fontSize), run.colour, run.underline, run.strikethrough,
                     run.baseline, Bits(run.baselineShift), Bits(run.horizontalScale), run.tracking,
-                    run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)));
+                    run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)),
+                    run.autoKerning);
 }
 
 struct FontSetEntry {

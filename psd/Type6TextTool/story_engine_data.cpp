@@ -150,11 +150,12 @@ struct StyleRunMembers {
     kerning = Member(dict, "Kerning");
     autoLeading = Member(dict, "AutoLeading");
     leading = Member(dict, "Leading");
+    autoKerning = Member(dict, "AutoKerning");
   }
 
   OwnPath<5> path;
   Member font, fontSize, underline, strikethrough, baseline, baselineShift, horizontalScale,
-      tracking, kerning, autoLeading, leading;
+      tracking, kerning, autoLeading, leading, autoKerning;
 };
 
 Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
@@ -169,6 +170,9 @@ Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
   at.horizontalScale.SetNumber(data, run.horizontalScale, kReal);
   at.tracking.SetNumber(data, run.tracking, kInteger);
   at.kerning.SetNumber(data, run.kerning, kInteger);
+  if (!at.autoKerning.SetFlag(data, run.autoKerning)) {
+    data.SetBoolMember("AutoKerning", run.autoKerning);
+  }
   at.autoLeading.SetFlag(data, !run.leading);
   const double leading = run.leading.value_or(0);
   const bool isInteger = !run.leading;

@@ -83,6 +83,7 @@ void Type6TextBuilder::Reset() {
 void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& record) {
   Reset();
   layer.textRecord = ReadPlacement(record, layer.layerRect.bottom);
+  story_->autoKerning = FieldOr(record, &CTarnFileRecord::ReadInt32) != 0;
 }
 
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
@@ -225,6 +226,7 @@ void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
     story_->kernTotal = 0.0;
   }
   style.leading = story_->leading;
+  style.autoKerning = story_->autoKerning;
   story_->content.AddRun(text, style);
 }
 

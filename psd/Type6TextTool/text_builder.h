@@ -95,6 +95,7 @@ class Type6TextBuilder {
     ChildListSkipper unreadChildren;
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
+    bool autoKerning = false;      // As the story record says; every run of the story takes it.
   };
 
   void Reset();

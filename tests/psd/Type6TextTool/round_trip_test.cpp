@@ -174,6 +174,20 @@ TEST(Type6RoundTrip, EveryLineKeepsItsOwnSize) {
   }
 }
 
+TEST(Type6RoundTrip, KerningComesBackAutomaticOrNotAsItWas) {
+  for (const char* kerning : {"true", "false"}) {
+    const Type6Block block{.text = u"AV\rW\r",
+                           .paragraphs = {{3}, {2}},
+                           .styles = {{3, std::string("/AutoKerning ") + kerning}, {2}}};
+    const Obj runs = RoundTrip(block).root.Find({"EngineDict", "StyleRun", "RunArray"});
+    ASSERT_EQ(runs.Count(), 2u);
+    for (const Obj& run : runs.GetArray()) {
+      EXPECT_EQ(run.Find({"StyleSheet", "StyleSheetData", "AutoKerning"}).GetBool(),
+                kerning == std::string_view("true"));
+    }
+  }
+}
+
 // Colours in other models than RGB come back as the red, green and blue that they showed.
 TEST(Type6RoundTrip, AColourComesBackAsItLooks) {
   const struct {

@@ -245,6 +245,44 @@ TEST_F(TextBuilder, AStorysStretchHoldsWhereverItStands) {
   }
 }
 
+// The story record says whether the host kerns its letters by their shapes.
+TEST_F(TextBuilder, EveryRunKernsAutomaticallyAsTheStorySays) {
+  const struct {
+    Bytes story;
+    const char* values;
+  } cases[] = {
+      {Le32(0) + Le32(0) + Le32(1), "true, true, true"},
+      {Le32(0) + Le32(0) + Le32(0), "false, false, false"},
+      {Le32(0) + Le32(0) + Le32(2), "true, true, true"},
+      {Le32(0) + Le32(0), "false, false, false"},
+  };
+  for (const auto& c : cases) {
+    NewLayer();
+    Feed({{TagTextStory, c.story},
+          kDown,
+          kParagraph,
+          kDown,
+          Text(u"a"),
+          kDown,
+          kUp,
+          kEnd,
+          kUp,
+          kParagraph,
+          kDown,
+          Value(TagFontSize, 54000),
+          kEnd,
+          kUp,
+          kParagraph,
+          kDown,
+          Text(u"b"),
+          kEnd,
+          kUp,
+          kUp});
+    ReadEngineData();
+    EXPECT_EQ(Styles("AutoKerning"), c.values) << Shown(Lengths("StyleRun"));
+  }
+}
+
 TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
   const NativeRecord lineBreak{TagLineBreak};
   const struct {
