@@ -86,6 +86,10 @@ void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& reco
   story_->autoKerning = FieldOr(record, &CTarnFileRecord::ReadInt32) != 0;
 }
 
+void Type6TextBuilder::FinishOpenStory(PsdLayerRecord& layer) {
+  while (story_) CloseLevel(layer);
+}
+
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
   // The stretch may come anywhere among the story's records, after its box and its runs too.
   if (const auto& box = story_->box) story_->content.SetBoxBounds(*box);

@@ -51,6 +51,10 @@ class Type6TextBuilder {
   // runs out.
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
+  // Ends a story that its records left open, as the TagUps that it lacks would, and gives `layer`
+  // its EngineData. Nothing when no story is open. Throws when memory runs out.
+  void FinishOpenStory(PsdLayerRecord& layer);
+
  private:
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";

@@ -283,6 +283,56 @@ TEST_F(TextBuilder, EveryRunKernsAutomaticallyAsTheStorySays) {
   }
 }
 
+// As though the TagUps that it lacks had come.
+TEST_F(TextBuilder, AStoryLeftOpenIsFinishedWithWhatItHas) {
+  const NativeRecords story = {kStory,
+                               kDown,
+                               Font(u"Arial"),
+                               kParagraph,
+                               kDown,
+                               Kern(-1000),
+                               Text(u"ab"),
+                               kDown,
+                               Value(TagTypeface, kFirst + 1),
+                               Value(TagTracking, 100),
+                               kDown,
+                               kUp,
+                               {TagUnderline},
+                               kUp,
+                               {TagLineBreak},
+                               Text(u"c"),
+                               {TagItalic},
+                               kEnd,
+                               kUp,
+                               kParagraph,
+                               kDown,
+                               Text(u"d"),
+                               {7777},
+                               kDown,
+                               kUp,
+                               kUp,
+                               kUp};
+  for (size_t cut = 1; cut < story.size(); ++cut) {
+    NativeRecords open(story.begin(), story.begin() + cut);
+    NewLayer();
+    recordNumber_ = 0;
+    Feed(open);
+    ASSERT_TRUE(layer_.engineData.empty()) << cut;
+    builder_.FinishOpenStory(layer_);
+    const Bytes finished = layer_.engineData;
+    EXPECT_FALSE(finished.empty()) << cut;
+
+    builder_.FinishOpenStory(layer_);  // Nothing is open now.
+    EXPECT_EQ(layer_.engineData, finished) << cut;
+
+    NewLayer();
+    recordNumber_ = 0;
+    Feed(open);
+    for (int depth = 0; layer_.engineData.empty() && depth < 10; ++depth) Feed({kUp});
+    EXPECT_TRUE(finished == layer_.engineData) << cut;
+  }
+}
+
 TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
   const NativeRecord lineBreak{TagLineBreak};
   const struct {
