@@ -47,6 +47,11 @@ std::span<const uint8_t> PngBehindName(std::span<const uint8_t> payload) {
           rest.end()};
 }
 
+// A layer keeps its first story only.
+bool AwaitsText(const PsdLayerRecord* layer) {
+  return layer && layer->kind == LayerKind::Text && layer->engineData.empty();
+}
+
 int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }
 
 int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 0 : coordinate; }
@@ -180,12 +185,15 @@ void ExportRecordHandler::OnTextStory() {
   if (!textBuilder_.LoadTemplates()) throw CBException(ErrTextTemplate);
 }
 
-// A layer keeps its first story only.
 void ExportRecordHandler::HandOverText(BastionFileRecord& record) {
   PsdLayerRecord* layer = CurrentLayer();
-  if (layer && layer->kind == LayerKind::Text && layer->engineData.empty()) {
-    textBuilder_.OnRecord(*layer, record);
-  }
+  if (AwaitsText(layer)) textBuilder_.OnRecord(*layer, record);
+}
+
+ExportedDocument ExportRecordHandler::TakeDocument() {
+  PsdLayerRecord* layer = CurrentLayer();
+  if (AwaitsText(layer)) textBuilder_.FinishOpenStory(*layer);
+  return std::move(document_);
 }
 
 PsdLayerRecord* ExportRecordHandler::CurrentLayer() {

@@ -37,7 +37,8 @@ class ExportRecordHandler {
   // The last answer of OnNativeRecord.
   HRESULT HandlerResult() const { return handlerResult_; }
 
-  ExportedDocument TakeDocument() { return std::move(document_); }
+  // Once the stream has ended. A story that it left open keeps what it has.
+  ExportedDocument TakeDocument();
 
  private:
   struct BitmapEntry {

@@ -37,6 +37,11 @@ int32_t ExportStory::AddFontToFontSet(std::u16string_view family, bool bold, boo
   return entry->second;
 }
 
+void ExportStory::Stretch(double factor) {
+  for (StyleRunEntry& run : runs_) run.horizontalScale *= factor;
+  if (box_) box_->width *= factor;
+}
+
 void ExportStory::Finish() {
   if (paragraphStart_ < text_.size()) EndParagraph();
   if (paragraphOpen_) paragraphs_.pop_back();  // It is empty.

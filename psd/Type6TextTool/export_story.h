@@ -2,12 +2,14 @@
 
 // A text story on its way out of the host, in the terms of EngineData. Lengths are in pixels.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "psd/Type6TextTool/engine_codes.h"
@@ -37,7 +39,20 @@ struct StyleRunEntry {
   int32_t tracking = 0;  // Thousandths of an em, as is `kerning`.
   int32_t kerning = 0;
   std::optional<double> leading{};  // Automatic when there is none.
+  bool autoKerning = true;          // Pairs of letters are kerned by their shapes.
 };
+
+// Reals count by their bits, so that neither -0.0 and 0.0 nor a NaN and anything else are taken
+// for the same.
+inline uint64_t Bits(double real) { return std::bit_cast<uint64_t>(real); }
+
+// What tells runs apart, their lengths aside.
+inline auto Identity(const StyleRunEntry& run) {
+  return std::tuple(run.font, Bits(run.fontSize), run.colour, run.underline, run.strikethrough,
+                    run.baseline, Bits(run.baselineShift), Bits(run.horizontalScale), run.tracking,
+                    run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)),
+                    run.autoKerning);
+}
 
 struct FontSetEntry {
   std::u16string name;
@@ -70,6 +85,9 @@ class ExportStory {
 
   // Makes the story text in a box.
   void SetBoxBounds(BoxBounds box) { box_ = box; }
+
+  // Widens the box and every run by the story's own stretch, under the runs' own.
+  void Stretch(double factor);
 
   // Completes the story: its last paragraph, its line end and its font set.
   void Finish();

@@ -150,11 +150,12 @@ struct StyleRunMembers {
     kerning = Member(dict, "Kerning");
     autoLeading = Member(dict, "AutoLeading");
     leading = Member(dict, "Leading");
+    autoKerning = Member(dict, "AutoKerning");
   }
 
   OwnPath<5> path;
   Member font, fontSize, underline, strikethrough, baseline, baselineShift, horizontalScale,
-      tracking, kerning, autoLeading, leading;
+      tracking, kerning, autoLeading, leading, autoKerning;
 };
 
 Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
@@ -169,6 +170,9 @@ Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
   at.horizontalScale.SetNumber(data, run.horizontalScale, kReal);
   at.tracking.SetNumber(data, run.tracking, kInteger);
   at.kerning.SetNumber(data, run.kerning, kInteger);
+  if (!at.autoKerning.SetFlag(data, run.autoKerning)) {
+    data.SetBoolMember("AutoKerning", run.autoKerning);
+  }
   at.autoLeading.SetFlag(data, !run.leading);
   const double leading = run.leading.value_or(0);
   const bool isInteger = !run.leading;
@@ -183,21 +187,12 @@ Obj NewEntry(const StyleRunMembers& at, const StyleRunEntry& run) {
   return parts[0];
 }
 
-// What tells entries apart. Reals count by their bits, so that neither -0.0 and 0.0 nor a NaN and
-// anything else are taken for the same.
-uint64_t Bits(double real) { return std::bit_cast<uint64_t>(real); }
-
+// What tells paragraph entries apart; export_story.h has that of style runs.
 auto Identity(const ParagraphEntry& paragraph) {
   return std::tuple(paragraph.justification, Bits(paragraph.startIndent),
                     paragraph.firstLineIndent.has_value(),
                     Bits(paragraph.firstLineIndent.value_or(0.0)), Bits(paragraph.endIndent),
                     Bits(paragraph.spaceBefore), Bits(paragraph.spaceAfter));
-}
-
-auto Identity(const StyleRunEntry& run) {
-  return std::tuple(run.font, Bits(run.fontSize), run.colour, run.underline, run.strikethrough,
-                    run.baseline, Bits(run.baselineShift), Bits(run.horizontalScale), run.tracking,
-                    run.kerning, run.leading.has_value(), Bits(run.leading.value_or(0.0)));
 }
 
 uint64_t Mix(uint64_t bits) {

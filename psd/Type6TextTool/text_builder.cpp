@@ -83,14 +83,19 @@ void Type6TextBuilder::Reset() {
 void Type6TextBuilder::BeginStory(PsdLayerRecord& layer, BastionFileRecord& record) {
   Reset();
   layer.textRecord = ReadPlacement(record, layer.layerRect.bottom);
+  story_->autoKerning = FieldOr(record, &CTarnFileRecord::ReadInt32) != 0;
+}
+
+void Type6TextBuilder::FinishOpenStory(PsdLayerRecord& layer) {
+  while (story_) CloseLevel(layer);
 }
 
 void Type6TextBuilder::FinishStory(PsdLayerRecord& layer) {
-  // The stretch, which the story may give after its box, widens the box as it does the letters.
-  if (const auto& box = story_->box) {
-    const BoxBounds stretched{box->width * story_->stretch, box->height};
-    story_->content.SetBoxBounds(stretched);
-    layer.textRecord.storyBox = {stretched.width, stretched.height};
+  // The stretch may come anywhere among the story's records, after its box and its runs too.
+  if (const auto& box = story_->box) story_->content.SetBoxBounds(*box);
+  story_->content.Stretch(story_->stretch);
+  if (const auto& box = story_->content.Box()) {
+    layer.textRecord.storyBox = {box->width, box->height};
   }
   story_->content.Finish();
   layer.engineData = MakeEngineData(story_->content, templates_.value());
@@ -115,14 +120,15 @@ void Type6TextBuilder::CompletePreviousRecord() {
   if (previous == TagKern) AccumulateKern();
 }
 
-// Character attributes in the level of a paragraph are those of the run that follows, or else of
-// a break alone.
+// Character attributes in the level of a paragraph are those of the text that follows them, also
+// in a level below, or else of a break alone.
 void Type6TextBuilder::KeepParagraphAttributes(NativeTag tag) {
+  std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) return pending.reset();
   if (CurrentLevelTag() != TagParagraph) return;
-  if (tag == TagTextString || tag == TagTextChar || tag == TagKern) {
-    story_->beforeBreak.reset();
-  } else if (!story_->beforeBreak) {
-    story_->beforeBreak = story_->attributes.Top();
+  if (!pending) pending = {.before = story_->attributes.Top(), .level = story_->levelTags.size()};
+  if (const std::optional<RunField> field = RunFieldSetBy(tag)) {
+    pending->own.set(static_cast<size_t>(*field));
   }
 }
 
@@ -139,8 +145,15 @@ void Type6TextBuilder::CloseLevel(PsdLayerRecord& layer) {
   }
   story_->levelTags.pop_back();
   story_->attributes.Pop();
-  story_->beforeBreak.reset();
+  // The levels of the records that set a break's attributes leave them to the break.
+  const std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  if (pending && story_->levelTags.size() < pending->level) story_->breakAttributes.reset();
   if (tracking) story_->attributes.Top().style.tracking = *tracking;
+}
+
+Type6TextBuilder::BreakAttributes* Type6TextBuilder::BreakAttributesHere() {
+  std::optional<BreakAttributes>& pending = story_->breakAttributes;
+  return pending && pending->level == story_->levelTags.size() ? &*pending : nullptr;
 }
 
 std::optional<NativeTag> Type6TextBuilder::CurrentLevelTag() const {
@@ -167,11 +180,43 @@ void Type6TextBuilder::FlushTextRun() {
   story_->pendingText.clear();
 }
 
-// A break needs no style of its own, so it goes with the text before it.
+// A break after text goes with it. One without goes with the run before it unless the records
+// before it set other attributes; the kerns before it are left for the text after it.
 void Type6TextBuilder::AddBreak(char16_t unit) {
-  if (story_->pendingText.empty() && story_->content.ExtendLastRun({&unit, 1})) return;
-  story_->pendingText += unit;
-  FlushTextRun();
+  const std::u16string_view text(&unit, 1);
+  const std::vector<StyleRunEntry>& runs = story_->content.Runs();
+  if (!story_->pendingText.empty() || runs.empty()) {
+    story_->pendingText += unit;
+    return FlushTextRun();
+  }
+  const StyleRunEntry style = BreakStyle(runs.back());
+  if (Identity(style) == Identity(runs.back())) {
+    story_->content.ExtendLastRun(text);
+  } else {
+    story_->content.AddRun(text, style);
+  }
+}
+
+// `style` with what the records before a break alone have set.
+StyleRunEntry Type6TextBuilder::BreakStyle(StyleRunEntry style) {
+  const BreakAttributes* pending = BreakAttributesHere();
+  if (!pending) return style;
+  const std::bitset<static_cast<size_t>(RunField::Count)> own = pending->own;
+  const TextAttributes& top = story_->attributes.Top();
+  const auto sets = [&own](RunField field) { return own.test(static_cast<size_t>(field)); };
+  if (sets(RunField::Font)) {
+    style.font =
+        story_->content.AddFontToFontSet(FaceInForce(), top.bold, top.italic, FontType::Text);
+  }
+  if (sets(RunField::FontSize)) style.fontSize = top.style.fontSize;
+  if (sets(RunField::Colour)) style.colour = top.style.colour;
+  if (sets(RunField::Underline)) style.underline = top.style.underline;
+  if (sets(RunField::Strikethrough)) style.strikethrough = top.style.strikethrough;
+  if (sets(RunField::Baseline)) style.baseline = top.style.baseline;
+  if (sets(RunField::BaselineShift)) style.baselineShift = top.style.baselineShift;
+  if (sets(RunField::HorizontalScale)) style.horizontalScale = top.style.horizontalScale;
+  if (sets(RunField::Tracking)) style.tracking = top.style.tracking;
+  return style;
 }
 
 void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
@@ -185,6 +230,7 @@ void Type6TextBuilder::AddStyleRunEntry(std::u16string_view text) {
     story_->kernTotal = 0.0;
   }
   style.leading = story_->leading;
+  style.autoKerning = story_->autoKerning;
   story_->content.AddRun(text, style);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,9 +51,36 @@ class Type6TextBuilder {
   // runs out.
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
+  // Ends a story that its records left open, as the TagUps that it lacks would, and gives `layer`
+  // its EngineData. Nothing when no story is open. Throws when memory runs out.
+  void FinishOpenStory(PsdLayerRecord& layer);
+
  private:
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";
+
+  // What of a style run the character attributes of a break alone may set.
+  enum class RunField {
+    Font,
+    FontSize,
+    Colour,
+    Underline,
+    Strikethrough,
+    Baseline,
+    BaselineShift,
+    HorizontalScale,
+    Tracking,
+    Count
+  };
+
+  // A break that stands in a paragraph's level after the records that set its attributes, with no
+  // text before it, is set in those attributes and in those of the run before it for the rest.
+  // Afterwards the level holds what it held before them.
+  struct BreakAttributes {
+    TextAttributes before;  // Of the paragraph's level.
+    size_t level = 0;       // How many levels were open, the story's own among them.
+    std::bitset<static_cast<size_t>(RunField::Count)> own{};  // Set by the records since.
+  };
 
   // All that starts clean with each story.
   struct StoryState {
@@ -64,14 +93,13 @@ class Type6TextBuilder {
     std::optional<double> leading;
     double boxWidth = 0.0;
     bool areaText = false;
-    // What the paragraph's level held before the attributes of a break that has no run of its
-    // own, which hold for that break alone.
-    std::optional<TextAttributes> beforeBreak;
+    std::optional<BreakAttributes> breakAttributes;
     // That of the last run, in which a run that names no known face is set.
     std::u16string faceBefore{kDefaultFace};
     ChildListSkipper unreadChildren;
     std::optional<BoxBounds> box;  // Unstretched.
     double stretch = 1.0;          // The story's own horizontal scale, under that of each run.
+    bool autoKerning = false;      // As the story record says; every run of the story takes it.
   };
 
   void Reset();
@@ -79,12 +107,14 @@ class Type6TextBuilder {
   void FinishStory(PsdLayerRecord& layer);
 
   static bool Reads(NativeTag tag);
+  static std::optional<RunField> RunFieldSetBy(NativeTag tag);
   bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();
   void KeepParagraphAttributes(NativeTag tag);
   void OpenLevel();
   void CloseLevel(PsdLayerRecord& layer);
   std::optional<NativeTag> CurrentLevelTag() const;
+  BreakAttributes* BreakAttributesHere();  // Those of a break at the current level.
   bool InStoryLevel() const { return story_->levelTags.size() <= 1; }
 
   // Each passes over the records that are not of its kind.
@@ -99,6 +129,7 @@ class Type6TextBuilder {
   std::optional<int32_t> CloseTextRun(bool closingLevel);
   void FlushTextRun();
   void AddBreak(char16_t unit);
+  StyleRunEntry BreakStyle(StyleRunEntry style);
   void AddStyleRunEntry(std::u16string_view text);
   void AccumulateKern();
   double ToEmUnits(int32_t value) const;

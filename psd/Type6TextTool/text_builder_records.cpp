@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <utility>
 
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/extended_colour.h"
@@ -79,6 +78,34 @@ bool Type6TextBuilder::Reads(NativeTag tag) {
   return std::ranges::find(kReadTags, tag) != std::end(kReadTags);
 }
 
+std::optional<Type6TextBuilder::RunField> Type6TextBuilder::RunFieldSetBy(NativeTag tag) {
+  switch (tag) {
+    case TagTypeface:
+    case TagBold:
+    case TagItalic:
+      return RunField::Font;
+    case TagFontSize:
+      return RunField::FontSize;
+    case TagColourRef:
+      return RunField::Colour;
+    case TagUnderline:
+      return RunField::Underline;
+    case TagStrikethrough:
+      return RunField::Strikethrough;
+    case TagSuperscript:
+    case TagSubscript:
+      return RunField::Baseline;
+    case TagBaselineShift:
+      return RunField::BaselineShift;
+    case TagAspectRatio:
+      return RunField::HorizontalScale;
+    case TagTracking:
+      return RunField::Tracking;
+    default:
+      return std::nullopt;
+  }
+}
+
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
   switch (record.GetTag()) {
     case TagRgbColour:
@@ -138,10 +165,14 @@ void Type6TextBuilder::OnText(BastionFileRecord& record) {
       break;
     case TagLineBreak:
       AddBreak(kLineBreak);
-      if (story_->beforeBreak) story_->attributes.Top() = *std::exchange(story_->beforeBreak, {});
+      if (const BreakAttributes* pending = BreakAttributesHere()) {
+        story_->attributes.Top() = pending->before;
+        story_->breakAttributes.reset();
+      }
       break;
     case TagParagraphEnd:
       AddBreak(u'\r');
+      if (BreakAttributes* pending = BreakAttributesHere()) pending->own.reset();
       story_->content.EndParagraph();
       break;
     default:
@@ -230,10 +261,9 @@ void Type6TextBuilder::OnSpacingAttribute(BastionFileRecord& record) {
       top.style.baselineShift = NextPixels(record);
       break;
     case TagAspectRatio:
+      // The story's own is applied to every run when the story ends, wherever it stands.
       if (Fixed16 ratio; record.ReadFixed16(ratio) && ratio != kFixedOne) {
-        // The story stretches the letters of a run that has a stretch of its own as well.
-        if (InStoryLevel()) story_->stretch = ToDouble(ratio);
-        top.style.horizontalScale = ToDouble(ratio) * (InStoryLevel() ? 1.0 : story_->stretch);
+        (InStoryLevel() ? story_->stretch : top.style.horizontalScale) = ToDouble(ratio);
       }
       break;
     case TagKern:

@@ -89,6 +89,15 @@ TEST_F(TextExport, AStoryThatNeverEndsDoesNotSpoilTheNextLayer) {
   EXPECT_EQ(TextBlockOf(file), TextBlockOf(alone));
 }
 
+// Rather than a layer of the older kind of text without any.
+TEST_F(TextExport, AStoryThatTheStreamLeavesOpenKeepsItsText) {
+  const NativeRecord paragraph{TagParagraph};
+  const std::string file = Exported(
+      {kDpi, Page(), kLayer, kStory, kDown, paragraph, kDown, Text(u"open"), kDown, {TagBold}});
+  EXPECT_THAT(TextBlockOf(file), HasSubstr("/Text (\xFE\xFF\0o\0p\0e\0n)"s));
+  EXPECT_THAT(file, testing::Not(HasSubstr("8BIMtySh")));
+}
+
 TEST_F(TextExport, AnExportInheritsNoFontsColoursOrOffset) {
   const NativeRecords references = {kDpi,
                                     Page(),

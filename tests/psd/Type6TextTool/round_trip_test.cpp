@@ -147,6 +147,47 @@ TEST(Type6RoundTrip, EveryLineBreakOfAreaTextComesBack) {
   }
 }
 
+// Also an empty one, which the text around it must not take over.
+TEST(Type6RoundTrip, EveryLineKeepsItsOwnSize) {
+  const std::vector<Type6Block::Run> sizes = {
+      {9, "/Font 0 /FontSize 12"}, {1, "/Font 0 /FontSize 72"}, {11, "/Font 0 /FontSize 12"}};
+  const struct {
+    const char* what;
+    Type6Block block;
+  } cases[] = {
+      {"paragraphs",
+       {.text = u"Line one\r\rLine three\r", .paragraphs = {{9}, {1}, {11}}, .styles = sizes}},
+      {"lines in a box",
+       {.text = u"Line one\3\3Line three\r", .styles = sizes, .box = "0 0 200 200"}},
+  };
+  for (const auto& c : cases) {
+    const Obj styleRun = RoundTrip(c.block).root.Find({"EngineDict", "StyleRun"});
+    std::vector<double> sizes, lengths;
+    for (const Obj& run : styleRun.GetMember("RunArray").GetArray()) {
+      sizes.push_back(run.Find({"StyleSheet", "StyleSheetData", "FontSize"}).GetNumber());
+    }
+    for (const Obj& length : styleRun.GetMember("RunLengthArray").GetArray()) {
+      lengths.push_back(length.GetNumber());
+    }
+    EXPECT_THAT(sizes, testing::ElementsAre(12, 72, 12)) << c.what;
+    EXPECT_THAT(lengths, testing::ElementsAre(9, 1, 11)) << c.what;
+  }
+}
+
+TEST(Type6RoundTrip, KerningComesBackAutomaticOrNotAsItWas) {
+  for (const char* kerning : {"true", "false"}) {
+    const Type6Block block{.text = u"AV\rW\r",
+                           .paragraphs = {{3}, {2}},
+                           .styles = {{3, std::string("/AutoKerning ") + kerning}, {2}}};
+    const Obj runs = RoundTrip(block).root.Find({"EngineDict", "StyleRun", "RunArray"});
+    ASSERT_EQ(runs.Count(), 2u);
+    for (const Obj& run : runs.GetArray()) {
+      EXPECT_EQ(run.Find({"StyleSheet", "StyleSheetData", "AutoKerning"}).GetBool(),
+                kerning == std::string_view("true"));
+    }
+  }
+}
+
 // Colours in other models than RGB come back as the red, green and blue that they showed.
 TEST(Type6RoundTrip, AColourComesBackAsItLooks) {
   const struct {

@@ -210,6 +210,129 @@ TEST_F(TextBuilder, OnlyAreaTextWithAWidthGetsABox) {
   }
 }
 
+// The story's own stretch, among its children, widens its box and every run however it stands
+// among the paragraphs; a run's own stretch comes on top.
+TEST_F(TextBuilder, AStorysStretchHoldsWhereverItStands) {
+  const NativeRecord stretch = Value(TagAspectRatio, 0x20000);
+  const NativeRecords box = {{TagTextBoxWidth, Le32(75000) + Hex("01")},
+                             Value(TagTextBoxHeight, 37875)};
+  const NativeRecords paragraph = {
+      kParagraph, kDown, Text(u"a"), kDown, kUp, Text(u"b"), kDown, Value(TagAspectRatio, 0x8000),
+      kUp,        kEnd,  kUp};
+  const auto join = [](std::initializer_list<NativeRecords> parts) {
+    NativeRecords all;
+    for (const NativeRecords& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const struct {
+    const char* what;
+    NativeRecords content;
+    const char* scales;
+  } cases[] = {
+      {"before the paragraphs", join({box, {stretch}, paragraph, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+      {"between them", join({box, paragraph, {stretch}, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+      {"after them", join({box, paragraph, paragraph, {stretch}}), "2.0, 1.0, 2.0, 1.0"},
+      {"before the box", join({{stretch}, box, paragraph, paragraph}), "2.0, 1.0, 2.0, 1.0"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_EQ(Styles("HorizontalScale"), c.scales) << c.what;
+    const Obj shape = root_.Find({"EngineDict", "Rendered", "Shapes", "Children"}).GetElement(0);
+    EXPECT_EQ(Shown(shape.Find({"Cookie", "Photoshop", "BoxBounds"})), "[ 0.0 0.0 200.0 50.5 ]")
+        << c.what;
+    ASSERT_TRUE(layer_.textRecord.storyBox) << c.what;
+    EXPECT_EQ(layer_.textRecord.storyBox->at(0), 200.0) << c.what;
+  }
+}
+
+// The story record says whether the host kerns its letters by their shapes.
+TEST_F(TextBuilder, EveryRunKernsAutomaticallyAsTheStorySays) {
+  const struct {
+    Bytes story;
+    const char* values;
+  } cases[] = {
+      {Le32(0) + Le32(0) + Le32(1), "true, true, true"},
+      {Le32(0) + Le32(0) + Le32(0), "false, false, false"},
+      {Le32(0) + Le32(0) + Le32(2), "true, true, true"},
+      {Le32(0) + Le32(0), "false, false, false"},
+  };
+  for (const auto& c : cases) {
+    NewLayer();
+    Feed({{TagTextStory, c.story},
+          kDown,
+          kParagraph,
+          kDown,
+          Text(u"a"),
+          kDown,
+          kUp,
+          kEnd,
+          kUp,
+          kParagraph,
+          kDown,
+          Value(TagFontSize, 54000),
+          kEnd,
+          kUp,
+          kParagraph,
+          kDown,
+          Text(u"b"),
+          kEnd,
+          kUp,
+          kUp});
+    ReadEngineData();
+    EXPECT_EQ(Styles("AutoKerning"), c.values) << Shown(Lengths("StyleRun"));
+  }
+}
+
+// As though the TagUps that it lacks had come.
+TEST_F(TextBuilder, AStoryLeftOpenIsFinishedWithWhatItHas) {
+  const NativeRecords story = {kStory,
+                               kDown,
+                               Font(u"Arial"),
+                               kParagraph,
+                               kDown,
+                               Kern(-1000),
+                               Text(u"ab"),
+                               kDown,
+                               Value(TagTypeface, kFirst + 1),
+                               Value(TagTracking, 100),
+                               kDown,
+                               kUp,
+                               {TagUnderline},
+                               kUp,
+                               {TagLineBreak},
+                               Text(u"c"),
+                               {TagItalic},
+                               kEnd,
+                               kUp,
+                               kParagraph,
+                               kDown,
+                               Text(u"d"),
+                               {7777},
+                               kDown,
+                               kUp,
+                               kUp,
+                               kUp};
+  for (size_t cut = 1; cut < story.size(); ++cut) {
+    NativeRecords open(story.begin(), story.begin() + cut);
+    NewLayer();
+    recordNumber_ = 0;
+    Feed(open);
+    ASSERT_TRUE(layer_.engineData.empty()) << cut;
+    builder_.FinishOpenStory(layer_);
+    const Bytes finished = layer_.engineData;
+    EXPECT_FALSE(finished.empty()) << cut;
+
+    builder_.FinishOpenStory(layer_);  // Nothing is open now.
+    EXPECT_EQ(layer_.engineData, finished) << cut;
+
+    NewLayer();
+    recordNumber_ = 0;
+    Feed(open);
+    for (int depth = 0; layer_.engineData.empty() && depth < 10; ++depth) Feed({kUp});
+    EXPECT_TRUE(finished == layer_.engineData) << cut;
+  }
+}
+
 TEST_F(TextBuilder, CutsTheTextIntoRunsAndParagraphs) {
   const NativeRecord lineBreak{TagLineBreak};
   const struct {
@@ -336,36 +459,89 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
 }
 
 // As area text comes in where a line is empty: the attributes of the break that stands alone in the
-// paragraph's level, before it.
+// paragraph's level, before it, with the children that they may have.
 TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
   const struct {
-    NativeRecord attribute;
+    NativeRecords attribute;
     const char *key, *values;
   } cases[] = {
-      {{TagUnderline}, "Underline", "true, false"},
-      {{TagBold}, "Font", "0, 1"},
-      {{TagSuperscript}, "FontBaseline", "1, 0"},
-      {Value(TagAspectRatio, 0x8000), "HorizontalScale", "0.5, 1.0"},
+      {{{TagUnderline}}, "Underline", "true, false"},
+      {{{TagBold}}, "Font", "0, 1"},
+      {{{TagBold}, kDown, kUp}, "Font", "0, 1"},
+      {{{TagSuperscript}}, "FontBaseline", "1, 0"},
+      {{Value(TagAspectRatio, 0x8000)}, "HorizontalScale", "0.5, 1.0"},
+      {{Value(TagTracking, 250), kDown, {TagTrackingInEmUnits}, kUp}, "Tracking", "250, 0"},
+      {{Value(TagTracking, 300), kDown, kUp}, "Tracking", "249, 0"},
   };
   for (const auto& c : cases) {
-    Build({Font(u"Arial"),
-           Value(TagTypeface, kFirst),
-           kParagraph,
-           kDown,
-           Text(u"A"),
-           kDown,
-           c.attribute,
-           kUp,
-           {TagLineBreak},
-           c.attribute,
-           {TagLineBreak},
-           Text(u"B"),
-           kDown,
-           kUp,
-           kEnd,
-           kUp});
+    NativeRecords content = {
+        Font(u"Arial"), Value(TagTypeface, kFirst), kParagraph, kDown, Text(u"A"), kDown};
+    content.insert(content.end(), c.attribute.begin(), c.attribute.end());
+    content.insert(content.end(), {kUp, {TagLineBreak}});
+    content.insert(content.end(), c.attribute.begin(), c.attribute.end());
+    content.insert(content.end(), {{TagLineBreak}, Text(u"B"), kDown, kUp, kEnd, kUp});
+    Build(content);
     EXPECT_TRUE(StoryText().GetText() == u"A\3\3B\r");
-    EXPECT_EQ(Styles(c.key), c.values) << c.key;
+    EXPECT_EQ(Styles(c.key), c.values) << c.key << " " << c.attribute.size();
+  }
+
+  // Text in their level has them, and they hold on as they do for text after them.
+  Build({Font(u"Arial"),
+         Value(TagTypeface, kFirst),
+         kParagraph,
+         kDown,
+         {TagBold},
+         kDown,
+         Text(u"x"),
+         kDown,
+         kUp,
+         kUp,
+         {TagLineBreak},
+         Text(u"y"),
+         kEnd,
+         kUp});
+  EXPECT_EQ(Styles("Font"), "0, 0");
+}
+
+// As an empty line comes in from a text whose lines differ in size. The break takes what the
+// records before it set, and the rest from the run before it.
+TEST_F(TextBuilder, ABreakWhoseAttributesDifferHasARunOfItsOwn) {
+  const NativeRecord arial = Value(TagTypeface, kFirst), small = Value(TagFontSize, 9000),
+                     large = Value(TagFontSize, 54000);
+  const NativeRecords lineOne = {
+      Font(u"Arial"), kParagraph,     kDown, Text(u"Line one"), kDown, arial,
+      small,          {TagUnderline}, kUp};
+  const NativeRecords lineThree = {Text(u"Line three"), kDown, arial, small, kUp, kEnd, kUp};
+  const auto story = [&](const NativeRecords& middle) {
+    NativeRecords content = lineOne;
+    content.insert(content.end(), middle.begin(), middle.end());
+    content.insert(content.end(), lineThree.begin(), lineThree.end());
+    return content;
+  };
+  const NativeRecord lineBreak{TagLineBreak};
+  const struct {
+    const char* what;
+    NativeRecords content;
+    std::u16string text;
+    const char *lengths, *sizes, *underline;
+  } cases[] = {
+      {"an empty paragraph",
+       story({kEnd, kUp, kParagraph, kDown, arial, large, kEnd, kUp, kParagraph, kDown}),
+       u"Line one\r\rLine three\r", "[ 9 1 11 ]", "12.0, 72.0, 12.0", "true, true, false"},
+      {"an empty line", story({lineBreak, arial, large, lineBreak}), u"Line one\3\3Line three\r",
+       "[ 9 1 11 ]", "12.0, 72.0, 12.0", "true, true, false"},
+      {"an empty paragraph of the same size",
+       story({kEnd, kUp, kParagraph, kDown, arial, small, kEnd, kUp, kParagraph, kDown}),
+       u"Line one\r\rLine three\r", "[ 10 11 ]", "12.0, 12.0", "true, false"},
+      {"breaks of nothing of their own", story({lineBreak, {TagAlignRight}, lineBreak}),
+       u"Line one\3\3Line three\r", "[ 10 11 ]", "12.0, 12.0", "true, false"},
+  };
+  for (const auto& c : cases) {
+    Build(c.content);
+    EXPECT_TRUE(StoryText().GetText() == c.text) << c.what;
+    EXPECT_EQ(Shown(Lengths("StyleRun")), c.lengths) << c.what;
+    EXPECT_EQ(Styles("FontSize"), c.sizes) << c.what;
+    EXPECT_EQ(Styles("Underline"), c.underline) << c.what;
   }
 }
 
