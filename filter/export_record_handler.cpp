@@ -25,6 +25,20 @@ constexpr int64_t kMaxCoordinate = 50000;
 
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
+// The records whose children an export reads: the document, its spread group, spreads and layers,
+// bitmap objects, whose children are their attributes, and stories, whose children go to the text
+// builder. Inside the story that it builds the builder says which it reads. A child list that
+// follows no record (at the start, or right inside or after one that is read) is read too. The
+// children of every other record, known or not, are passed over whole.
+constexpr NativeTag kChildrenRead[] = {
+    TagUp,    TagDown,         TagDocument,  TagSpreadGroup,     TagSpread,
+    TagLayer, TagBitmapObject, TagTextStory, TagTextStoryMatrix,
+};
+
+bool ReadsChildren(NativeTag tag) {
+  return std::ranges::find(kChildrenRead, tag) != std::end(kChildrenRead);
+}
+
 // A longer name is cut.
 std::u16string ReadName(BastionFileRecord& record) {
   std::array<char16_t, kMaxNativeLayerNameUnits + 1> units{};
@@ -65,9 +79,13 @@ int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t
 
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {
-    const auto named = [](NativeTag tag) { return !TagName(tag).empty(); };
-    if (!unknownChildren_.PassesOver(record.GetTag(), named)) Dispatch(record);
-    HandOverText(record);
+    const bool inStory = BuildsText();
+    const auto reads = [inStory](NativeTag tag) {
+      return inStory ? Type6TextBuilder::Reads(tag) : ReadsChildren(tag);
+    };
+    if (unreadChildren_.PassesOver(record.GetTag(), reads)) return handlerResult_;
+    Dispatch(record);
+    if (BuildsText()) textBuilder_.OnRecord(*CurrentLayer(), record);
   } catch (...) {
     handlerResult_ = ReportCurrentException();
   }
@@ -181,11 +199,9 @@ void ExportRecordHandler::OnTextStory() {
 }
 
 // A layer keeps its first story only.
-void ExportRecordHandler::HandOverText(BastionFileRecord& record) {
-  PsdLayerRecord* layer = CurrentLayer();
-  if (layer && layer->kind == LayerKind::Text && layer->engineData.empty()) {
-    textBuilder_.OnRecord(*layer, record);
-  }
+bool ExportRecordHandler::BuildsText() {
+  const PsdLayerRecord* layer = CurrentLayer();
+  return layer && layer->kind == LayerKind::Text && layer->engineData.empty();
 }
 
 PsdLayerRecord* ExportRecordHandler::CurrentLayer() {

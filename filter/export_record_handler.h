@@ -52,7 +52,9 @@ class ExportRecordHandler {
   void OnBitmapObject(BastionFileRecord& record);
   void OnFlatTransparency(BastionFileRecord& record);
   void OnTextStory();
-  void HandOverText(BastionFileRecord& record);
+  // Whether the records go to the text builder: from a story record of the current layer until
+  // the layer has its EngineData.
+  bool BuildsText();
 
   // The layer being filled; null before the first.
   PsdLayerRecord* CurrentLayer();
@@ -63,9 +65,9 @@ class ExportRecordHandler {
   std::map<int32_t, BitmapEntry> bitmaps_;  // By the number of the record that defined them.
   Type6TextBuilder textBuilder_;
   HRESULT handlerResult_ = S_OK;
-  bool bitmapObjectSeen_ = false;     // At the current level.
-  bool belowBitmapObject_ = false;    // The records being read are its attributes.
-  ChildListSkipper unknownChildren_;  // Of records of a kind that has no name.
+  bool bitmapObjectSeen_ = false;   // At the current level.
+  bool belowBitmapObject_ = false;  // The records being read are its attributes.
+  ChildListSkipper unreadChildren_;
 };
 
 // A RecordCallback whose context is an ExportRecordHandler.

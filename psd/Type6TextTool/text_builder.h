@@ -49,6 +49,10 @@ class Type6TextBuilder {
   // runs out.
   void OnRecord(PsdLayerRecord& layer, BastionFileRecord& record);
 
+  // Whether the builder reads the children of records of `tag`, in a story. It passes over those
+  // of all others.
+  static bool Reads(NativeTag tag);
+
  private:
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";
@@ -78,7 +82,6 @@ class Type6TextBuilder {
   void BeginStory(PsdLayerRecord& layer, BastionFileRecord& record);
   void FinishStory(PsdLayerRecord& layer);
 
-  static bool Reads(NativeTag tag);
   bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();
   void KeepParagraphAttributes(NativeTag tag);

@@ -141,6 +141,18 @@ TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
        {{TagDown}, unknown, {TagDown}, multiply, {TagUp}, {TagUp}},
        255,
        BlendMode::Normal},
+      {"below it, after a bitmap transparency's children",
+       {{TagDown}, {TagBitmapTransparency, Bytes(47)}, {TagDown}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below it, after a value's children and a list of no record",
+       {{TagDown}, {TagObjectValue}, {TagDown}, {TagUp}, {TagDown}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below a value",
+       {{TagDown}, {TagObjectValue}, {TagDown}, multiply, {TagUp}, {TagUp}},
+       255,
+       BlendMode::Normal},
   };
   for (const auto& c : cases) {
     NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
@@ -174,6 +186,28 @@ TEST_F(Export, ShowsTheLastBitmapOfALayerWhereAnUnknownOneLeavesIt) {
   EXPECT_EQ(layers[0].blendMode, BlendMode::Multiply);
 }
 
+TEST_F(Export, PassesOverTheChildrenOfRecordsWhoseChildrenItDoesNotRead) {
+  const NativeRecords hidden{LayerRecord(u"hidden"),
+                             Object(2, 5, 5),
+                             ResolutionRecord(4000),
+                             {TagThumbnail, BytesOf("no JPEG")},
+                             {TagTextStory, Bytes(12)},
+                             {TagDown},
+                             {TagUp}};
+  for (const NativeTag tag :
+       {NativeTag{7777}, TagObjectValue, TagBitmapTransparency, TagAttributesEnd, TagPageInfo}) {
+    NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2, 1, 1), {tag}, {TagDown}};
+    records.insert(records.end(), hidden.begin(), hidden.end());
+    records.insert(records.end(), {{TagUp}, {TagFlatTransparency, Hex("7F 02")}});
+    const Layers layers = Exported(records);
+    ASSERT_THAT(layers, SizeIs(1)) << tag;
+    EXPECT_EQ(layers[0].name, u"a") << tag;
+    EXPECT_EQ(layers[0].placement, (Rect{1, 1, 2, 2})) << tag;
+    EXPECT_EQ(layers[0].resolution, 96) << tag;
+    EXPECT_EQ(layers[0].opacity, 255) << tag;  // Beside the bitmap object, not below it.
+  }
+}
+
 TEST_F(Export, TakesTheAttributesOfABitmapObjectBeforeTheFirstLayerAtItsLevel) {
   const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
   const struct {
@@ -182,7 +216,12 @@ TEST_F(Export, TakesTheAttributesOfABitmapObjectBeforeTheFirstLayerAtItsLevel) {
     int opacity;
   } cases[] = {
       {"below it", {Object(2), {TagDown}, multiply, {TagUp}, LayerRecord(u"a")}, 255},
-      {"in the next layer", {Object(2), LayerRecord(u"a"), {TagDown}, multiply, {TagUp}}, 128},
+      {"with a layer among them",
+       {Object(2), {TagDown}, LayerRecord(u"a"), multiply, {TagUp}},
+       128},
+      {"below the next layer's details",
+       {Object(2), LayerRecord(u"a"), {TagDown}, multiply, {TagUp}},
+       255},
       {"after its level", {Object(2), {TagUp}, LayerRecord(u"a"), {TagDown}, multiply}, 255},
   };
   for (const auto& c : cases) {
