@@ -37,6 +37,7 @@ enum BErrorCode : uint32_t {
   ErrUnsupportedLayerEffects = 566,
   ErrUnsupportedObjectEffects = 567,
   ErrUnsupportedColourMode = 569,
+  ErrWrongResolution = 5013,
   ErrTextTemplate = 5017,
   ErrTooManyLayers = 5019,
   ErrUndefined = 65535,

@@ -8,6 +8,7 @@
 #include "common/byte_reader.h"
 #include "common/file_memory.h"
 #include "filter/error_reporting.h"
+#include "filter/export_dialog.h"
 #include "filter/layer_details.h"
 #include "filter/transparency_type.h"
 #include "native/conversion_dpi.h"
@@ -68,14 +69,16 @@ int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 
 void OnDocumentResolution(BastionFileRecord& record) {
   const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi());
   // A resolution that is refused must not outlive this export, nor reach its text.
-  if (!(dpi > 0)) throw CBException(ErrInvalidParameter);
   WholeResolution(dpi);
   ConversionDpi() = dpi;
 }
 
 }  // namespace
 
-int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t>(dpi + 0.5)); }
+int32_t WholeResolution(double dpi) {
+  if (!IsDialogResolution(dpi)) throw CBException(ErrWrongResolution);
+  return FitOrThrow(TruncateChecked<uint16_t>(dpi + 0.5));
+}
 
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {

@@ -25,7 +25,8 @@ struct ExportedDocument {
   std::vector<uint8_t> thumbnail;      // A JPEG file, or empty.
 };
 
-// `dpi` rounded. Throws ErrInvalidParameter, as a CBException, when no PSD file can state it.
+// `dpi` rounded. Throws ErrWrongResolution, as a CBException, unless it is one that the settings
+// dialog takes, from 12 to 8192.
 int32_t WholeResolution(double dpi);
 
 // Collects the document of one export, a record at a time. A resolution record sets ConversionDpi.

@@ -372,8 +372,8 @@ TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
                               Object(3),
                               {TagDown},
                               {TagThumbnail, BytesOf("no JPEG")},
-                              ResolutionRecord(1e9)})),
-            FailureWithMessage(ErrInvalidParameter));
+                              ResolutionRecord(9000)})),
+            FailureWithMessage(ErrWrongResolution));
 
   const Layers layers = Exported({LayerRecord(u"empty"),
                                   {TagFlatTransparency, Hex("7F 02")},
@@ -411,6 +411,7 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   const Outcome unreadable = FailureWithMessage(ErrFileRead);
   const Outcome unfit = FailureWithMessage(ErrInvalidParameter);
   const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
+  const Outcome wrongDpi = FailureWithMessage(ErrWrongResolution);
   const struct {
     const char* what;
     Bytes stream;
@@ -423,12 +424,14 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
       {"no layers", NativeStream({kPage}), unfit},
       {"thumbnail", NativeStream({kPage, layer, {TagThumbnail, BytesOf("no JPEG")}}),
        FailureWithMessage(ErrCorruptJpeg)},
-      {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), unfit},
-      {"negative dpi", atDpi(-96), unfit},
-      {"no dpi", atDpi(0), unfit},
-      {"a dpi that rounds to none", atDpi(-0.25), unfit},
-      {"too many dpi", atDpi(65535.5), unfit},
-      {"page beyond 31 bits", atDpi(65535, PageRecord(1000, UINT32_MAX)), unfit},
+      {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), wrongDpi},
+      {"infinite dpi", atDpi(std::numeric_limits<double>::infinity()), wrongDpi},
+      {"negative dpi", atDpi(-96), wrongDpi},
+      {"no dpi", atDpi(0), wrongDpi},
+      {"a dpi that rounds to none", atDpi(-0.25), wrongDpi},
+      {"too few dpi", atDpi(11.99), wrongDpi},
+      {"too many dpi", atDpi(8192.01), wrongDpi},
+      {"the largest page at the most dpi", atDpi(8192, PageRecord(1000, UINT32_MAX)), tooLarge},
       {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)), tooLarge},
       {"A4 at 4,000 dpi", atDpi(4000, PageRecord(595'276, 841'890)), tooLarge},
       {"30,001 pixels wide", atDpi(72, PageRecord(30'001'000, 1000)), tooLarge},
@@ -441,6 +444,12 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
     EXPECT_THAT(folder_.Names(), ElementsAre(u"a.psd")) << c.what;
   }
   EXPECT_THAT(boxes_.lines, SizeIs(0));
+
+  // Such as an import of a document of 5 dpi leaves, for a stream that states none.
+  ConversionDpi() = 5;
+  EXPECT_EQ(Run(NativeStream({kPage, layer})), wrongDpi);
+  EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old"));
+  ConversionDpi() = kDefaultDpi;
 
   MemoryStream input(NativeStream({kPage, layer}));
   EXPECT_EQ(client_.Export(folder_.PathOf(u""), &input), FailureWithMessage(ErrFileCreate));
