@@ -40,6 +40,8 @@ enum BErrorCode : uint32_t {
   ErrWrongResolution = 5013,
   ErrTextTemplate = 5017,
   ErrTooManyLayers = 5019,
+  ErrTooManyLayerRecords = 5020,
+  ErrNoLayers = 5021,
   ErrUndefined = 65535,
 };
 

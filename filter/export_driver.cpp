@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -20,6 +21,10 @@ namespace {
 
 // Pixels a side. A larger document needs the large-document format, which nothing asks for.
 constexpr int64_t kMaxPsdSide = 30000;
+
+// Layer records of a file, the two of each group among them: the count is signed 16 bits, and a
+// negative one means something else.
+constexpr size_t kMaxPsdLayerRecords = INT16_MAX;
 
 // The handler, and with it every bitmap that no layer shows, is gone before the file is written.
 HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
@@ -87,28 +92,41 @@ void Include(std::optional<Rect>& all, const Rect& one) {
              std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
 }
 
-void IncludeCovering(std::optional<Rect>& all, std::span<const Point> points) {
-  if (const std::optional<Rect> covering = Covering(points)) Include(all, *covering);
+// False when a point lies beyond what a PSD file can place.
+bool IncludeCovering(std::optional<Rect>& all, std::span<const Point> points) {
+  const std::optional<Rect> covering = Covering(points);
+  if (covering) Include(all, *covering);
+  return covering.has_value();
 }
 
+struct Contents {
+  std::optional<Rect> bounds;  // Nothing when no layer has an area.
+  bool placeable = true;       // False when a text reaches beyond what a PSD file can place.
+};
+
 // What the layers show: their bitmaps and the boxes of their texts, and the anchors of point text
-// beside them. Anchors alone say too little of where the text lies, so nothing when no layer has
+// beside them. Anchors alone say too little of where the text lies, so no bounds when no layer has
 // an area.
-std::optional<Rect> UnionOfContents(std::span<const PsdLayerRecord> layers) {
+Contents UnionOfContents(std::span<const PsdLayerRecord> layers) {
   std::optional<Rect> areas, anchors;
+  bool placeable = true;
   for (const PsdLayerRecord& layer : layers) {
     if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
     if (layer.kind != LayerKind::Text) continue;
     const LayerTextRecord& text = layer.textRecord;
     if (const auto& box = text.storyBox) {
-      IncludeCovering(areas, BoxCorners(text, *box));
+      placeable = IncludeCovering(areas, BoxCorners(text, *box)) && placeable;
     } else {
-      IncludeCovering(anchors, std::array{Point{text.tx, text.ty}});
+      placeable = IncludeCovering(anchors, std::array{Point{text.tx, text.ty}}) && placeable;
     }
   }
-  if (!areas || areas->IsEmpty()) return std::nullopt;
+  if (!areas || areas->IsEmpty()) return {std::nullopt, placeable};
   if (anchors) Include(areas, *anchors);
-  return areas;
+  return {areas, placeable};
+}
+
+bool HoldsPage(const Rect& page) {
+  return page.Width() <= kMaxPsdSide && page.Height() <= kMaxPsdSide;
 }
 
 void MoveText(LayerTextRecord& text, double dx, double dy) {
@@ -132,16 +150,19 @@ Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
 // Answers the canvas of the file, or nothing when it would be too large for one. Palette bitmaps
 // are widened only once it is known to fit.
 std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToVisible) {
-  const std::optional<Rect> bounds = cropToVisible ? UnionOfContents(layers) : std::nullopt;
-  const Rect canvas = bounds ? CropTo(*bounds, layers) : PageOf(layers);
-  if (canvas.Width() > kMaxPsdSide || canvas.Height() > kMaxPsdSide) return std::nullopt;
+  const Contents contents = cropToVisible ? UnionOfContents(layers) : Contents{};
+  if (!contents.placeable) return std::nullopt;
+  // Bounds too large are refused before anything moves, which they might carry beyond 32 bits.
+  const Rect canvas = contents.bounds ? *contents.bounds : PageOf(layers);
+  if (!HoldsPage(canvas)) return std::nullopt;
   ExpandPaletteBitmaps(layers);
-  return canvas;
+  return contents.bounds ? CropTo(*contents.bounds, layers) : canvas;
 }
 
 std::vector<PsdLayerRecord> FinishLayers(std::vector<PsdLayerRecord> layers, const Rect& canvas) {
   const int32_t resolution = WholeResolution(ConversionDpi());
   layers = BuildLayerGroups(std::move(layers));
+  if (layers.size() > kMaxPsdLayerRecords) throw CBException(ErrTooManyLayerRecords);
   for (PsdLayerRecord& layer : layers) {
     layer.layerRect = canvas;
     layer.resolution = resolution;
@@ -155,11 +176,10 @@ HRESULT CFilter::ExportPsd(CImporter& importer, const std::u16string& path) cons
   ExportedDocument document;
   if (const HRESULT result = ReadDocument(importer, document); FAILED(result)) return result;
   std::vector<PsdLayerRecord> layers = std::move(document.layers);
-  if (!layers.empty()) {
-    const std::optional<Rect> canvas = PrepareCanvas(layers, cropToVisible_);
-    if (!canvas) return ReportFailure(StringId::PageTooLarge);
-    layers = FinishLayers(std::move(layers), *canvas);
-  }
+  if (layers.empty()) throw CBException(ErrNoLayers);
+  const std::optional<Rect> canvas = PrepareCanvas(layers, cropToVisible_);
+  if (!canvas) return ReportFailure(StringId::PageTooLarge);
+  layers = FinishLayers(std::move(layers), *canvas);
   ThrowIfError(WritePsdFile(path, layers, document.thumbnail));
   return S_OK;
 }

@@ -364,6 +364,50 @@ TEST_F(Export, CropsToTheBoxesAndAnchorsOfTextsToo) {
   }
 }
 
+// A box of `width` by 1 pixels at the top left of kPage, stretched by the story's `stretch` and
+// scaled across by the matrix's `scale`, both 16.16.
+NativeRecords BoxText(int32_t width, int64_t stretch = 0x10000, int64_t scale = 0x10000) {
+  return {LayerRecord(u"text"),
+          {TagTextStoryMatrix,
+           Le32(scale) + Le32(0) + Le32(0) + Le32(0x10000) + Le32(0) + Le32(50 * 750) + Le32(0)},
+          {TagDown},
+          {TagTextBoxWidth, Le32(int64_t{width} * 750) + Hex("01")},
+          {TagTextBoxHeight, Le32(750)},
+          {TagAspectRatio, Le32(stretch)},
+          {TagParagraph},
+          {TagTextString, LeUnits(u"Heading")},
+          {TagParagraphEnd},
+          {TagUp}};
+}
+
+TEST_F(Export, RefusesATextThatReachesBeyondWhatAFileHolds) {
+  const NativeRecords bitmap{Black(10, 10), LayerRecord(u"bitmap"), Object(2)};
+  const auto join = [](std::initializer_list<NativeRecords> parts) {
+    NativeRecords all{kPage};
+    for (const NativeRecords& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const struct {
+    const char* what;
+    NativeRecords records;
+  } cases[] = {
+      {"a box of 30,001 pixels", join({bitmap, BoxText(30'001)})},
+      {"a box stretched beyond 31 bits", join({bitmap, BoxText(100'000, int64_t{32768} << 16)})},
+      {"a box scaled beyond 31 bits", join({bitmap, BoxText(100'000, 0x10000, 0x7FFF0000)})},
+      {"such a box alone", join({BoxText(100'000, 0x10000, 0x7FFF0000)})},
+      {"boxes that reach 31 bits either way",
+       join({bitmap, BoxText(60'000, 0x10000, 0x7FFF0000), BoxText(60'000, 0x10000, -0x7FFF0000)})},
+  };
+  const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
+  ASSERT_EQ(client_.PrepareExport(), Outcome{S_OK});
+  folder_.Write(u"a.psd", BytesOf("old"));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(NativeStream(c.records)), tooLarge) << c.what;
+    EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old")) << c.what;
+  }
+  EXPECT_THAT(Exported(join({bitmap, BoxText(29'990)})).at(0).layerRect, (Rect{0, 0, 29'990, 10}));
+}
+
 TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
   EXPECT_EQ(Run(NativeStream({ResolutionRecord(150),
                               kPage,
@@ -401,6 +445,32 @@ TEST_F(Export, TakesAsManyLayersAsItsLimitAndSaysSoOfOneMore) {
   EXPECT_EQ(folder_.Read(u"a.psd"), before);
 }
 
+// A layer in groups of its own, `depth` deep.
+NativeRecord LayerInGroups(int index, int depth) {
+  std::u16string path;
+  for (int level = 0; level < depth; ++level) path += Utf8ToUtf16(std::to_string(index)) + u"\\";
+  return LayerRecord(path + u"a");
+}
+
+TEST_F(Export, TakesAsManyLayerRecordsAsAFileHoldsAndSaysSoOfOneMore) {
+  // 1,023 layers and 15,872 groups, each of which takes two records: 32,767.
+  NativeRecords records{kPage};
+  for (int i = 0; i < 1023; ++i) records.push_back(LayerInGroups(i, i < 527 ? 16 : 15));
+  EXPECT_THAT(Exported(records), SizeIs(32767));
+  const Bytes before = folder_.Read(u"a.psd");
+
+  const Outcome tooMany{DISP_E_EXCEPTION,
+                        "The document has more layers and groups than a PSD file holds, which is "
+                        "at most 32,767, each group counting as two. Remove groups or layers and "
+                        "export it again."};
+  records.push_back(LayerRecord(u"one more"));
+  EXPECT_EQ(Run(NativeStream(records)), tooMany);
+  records.assign({kPage});
+  for (int i = 0; i < 1024; ++i) records.push_back(LayerInGroups(i, 16));
+  EXPECT_EQ(Run(NativeStream(records)), tooMany);
+  EXPECT_EQ(folder_.Read(u"a.psd"), before);
+}
+
 TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   const NativeRecord layer = LayerRecord(u"a");
   const auto atDpi = [&](double dpi, const NativeRecord& page = kPage) {
@@ -421,7 +491,11 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
       {"no end", NativeMagic() + Framed({kPage, layer}), unreadable},
       {"no PNG", NativeStream({kPage, BitmapRecord({}), layer, Object(2)}), unreadable},
       {"cut PNG", NativeStream({kPage, cutPng, layer, Object(2)}), unreadable},
-      {"no layers", NativeStream({kPage}), unfit},
+      {"no layers",
+       NativeStream({kPage, Black(1, 1), Object(2)}),
+       {DISP_E_EXCEPTION,
+        "The document has no layers, and a PSD file needs at least one. Add a layer and export it "
+        "again."}},
       {"thumbnail", NativeStream({kPage, layer, {TagThumbnail, BytesOf("no JPEG")}}),
        FailureWithMessage(ErrCorruptJpeg)},
       {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), wrongDpi},
