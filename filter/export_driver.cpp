@@ -92,41 +92,40 @@ void Include(std::optional<Rect>& all, const Rect& one) {
              std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
 }
 
-// False when a point lies beyond what a PSD file can place.
-bool IncludeCovering(std::optional<Rect>& all, std::span<const Point> points) {
-  const std::optional<Rect> covering = Covering(points);
-  if (covering) Include(all, *covering);
-  return covering.has_value();
-}
-
-struct Contents {
-  std::optional<Rect> bounds;  // Nothing when no layer has an area.
-  bool placeable = true;       // False when a text reaches beyond what a PSD file can place.
-};
-
-// What the layers show: their bitmaps and the boxes of their texts, and the anchors of point text
-// beside them. Anchors alone say too little of where the text lies, so no bounds when no layer has
-// an area.
-Contents UnionOfContents(std::span<const PsdLayerRecord> layers) {
-  std::optional<Rect> areas, anchors;
-  bool placeable = true;
-  for (const PsdLayerRecord& layer : layers) {
-    if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
-    if (layer.kind != LayerKind::Text) continue;
-    const LayerTextRecord& text = layer.textRecord;
-    if (const auto& box = text.storyBox) {
-      placeable = IncludeCovering(areas, BoxCorners(text, *box)) && placeable;
-    } else {
-      placeable = IncludeCovering(anchors, std::array{Point{text.tx, text.ty}}) && placeable;
-    }
-  }
-  if (!areas || areas->IsEmpty()) return {std::nullopt, placeable};
-  if (anchors) Include(areas, *anchors);
-  return {areas, placeable};
+// The box of a text, or the anchor of point text.
+std::optional<Rect> CoveringOfText(const LayerTextRecord& text) {
+  if (const auto& box = text.storyBox) return Covering(BoxCorners(text, *box));
+  return Covering(std::array{Point{text.tx, text.ty}});
 }
 
 bool HoldsPage(const Rect& page) {
   return page.Width() <= kMaxPsdSide && page.Height() <= kMaxPsdSide;
+}
+
+// A text that no page of a PSD file could show whole, however its box, stretch and transform made
+// it so, is no more written than such a page.
+bool HoldsText(const PsdLayerRecord& layer) {
+  if (layer.kind != LayerKind::Text) return true;
+  const std::optional<Rect> covering = CoveringOfText(layer.textRecord);
+  return covering && HoldsPage(*covering);
+}
+
+// What the layers show: their bitmaps and the boxes of their texts, and the anchors of point text
+// beside them. Anchors alone say too little of where the text lies, so nothing when no layer has
+// an area. Each text has been found to fit.
+std::optional<Rect> UnionOfContents(std::span<const PsdLayerRecord> layers) {
+  std::optional<Rect> areas, anchors;
+  for (const PsdLayerRecord& layer : layers) {
+    if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
+    if (layer.kind != LayerKind::Text) continue;
+    const LayerTextRecord& text = layer.textRecord;
+    if (const std::optional<Rect> covering = CoveringOfText(text)) {
+      Include(text.storyBox ? areas : anchors, *covering);
+    }
+  }
+  if (!areas || areas->IsEmpty()) return std::nullopt;
+  if (anchors) Include(areas, *anchors);
+  return areas;
 }
 
 void MoveText(LayerTextRecord& text, double dx, double dy) {
@@ -150,13 +149,13 @@ Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
 // Answers the canvas of the file, or nothing when it would be too large for one. Palette bitmaps
 // are widened only once it is known to fit.
 std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToVisible) {
-  const Contents contents = cropToVisible ? UnionOfContents(layers) : Contents{};
-  if (!contents.placeable) return std::nullopt;
+  if (!std::ranges::all_of(layers, HoldsText)) return std::nullopt;
+  const std::optional<Rect> bounds = cropToVisible ? UnionOfContents(layers) : std::nullopt;
   // Bounds too large are refused before anything moves, which they might carry beyond 32 bits.
-  const Rect canvas = contents.bounds ? *contents.bounds : PageOf(layers);
+  const Rect canvas = bounds ? *bounds : PageOf(layers);
   if (!HoldsPage(canvas)) return std::nullopt;
   ExpandPaletteBitmaps(layers);
-  return contents.bounds ? CropTo(*contents.bounds, layers) : canvas;
+  return bounds ? CropTo(*bounds, layers) : canvas;
 }
 
 std::vector<PsdLayerRecord> FinishLayers(std::vector<PsdLayerRecord> layers, const Rect& canvas) {

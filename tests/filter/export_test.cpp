@@ -399,13 +399,17 @@ TEST_F(Export, RefusesATextThatReachesBeyondWhatAFileHolds) {
        join({bitmap, BoxText(60'000, 0x10000, 0x7FFF0000), BoxText(60'000, 0x10000, -0x7FFF0000)})},
   };
   const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
-  ASSERT_EQ(client_.PrepareExport(), Outcome{S_OK});
-  folder_.Write(u"a.psd", BytesOf("old"));
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run(NativeStream(c.records)), tooLarge) << c.what;
-    EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old")) << c.what;
+  for (const auto& [scope, canvas] : {std::pair{Scope::VisibleObjects, Rect{0, 0, 29'990, 10}},
+                                      {Scope::WholePage, Rect{0, 0, 100, 50}}}) {
+    const DialogUser user({{.scope = scope}});
+    ASSERT_EQ(client_.PrepareExport({}), Outcome{S_OK});
+    folder_.Write(u"a.psd", BytesOf("old"));
+    for (const auto& c : cases) {
+      EXPECT_EQ(Run(NativeStream(c.records)), tooLarge) << c.what;
+      EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old")) << c.what;
+    }
+    EXPECT_EQ(Exported(join({bitmap, BoxText(29'990)})).at(0).layerRect, canvas);
   }
-  EXPECT_THAT(Exported(join({bitmap, BoxText(29'990)})).at(0).layerRect, (Rect{0, 0, 29'990, 10}));
 }
 
 TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
