@@ -37,8 +37,11 @@ enum BErrorCode : uint32_t {
   ErrUnsupportedLayerEffects = 566,
   ErrUnsupportedObjectEffects = 567,
   ErrUnsupportedColourMode = 569,
+  ErrWrongResolution = 5013,
   ErrTextTemplate = 5017,
   ErrTooManyLayers = 5019,
+  ErrTooManyLayerRecords = 5020,
+  ErrNoLayers = 5021,
   ErrUndefined = 65535,
 };
 

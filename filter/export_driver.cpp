@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -20,6 +21,10 @@ namespace {
 
 // Pixels a side. A larger document needs the large-document format, which nothing asks for.
 constexpr int64_t kMaxPsdSide = 30000;
+
+// Layer records of a file, the two of each group among them: the count is signed 16 bits, and a
+// negative one means something else.
+constexpr size_t kMaxPsdLayerRecords = INT16_MAX;
 
 // The handler, and with it every bitmap that no layer shows, is gone before the file is written.
 HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
@@ -87,23 +92,35 @@ void Include(std::optional<Rect>& all, const Rect& one) {
              std::max(all->right, one.right), std::max(all->bottom, one.bottom)};
 }
 
-void IncludeCovering(std::optional<Rect>& all, std::span<const Point> points) {
-  if (const std::optional<Rect> covering = Covering(points)) Include(all, *covering);
+// The box of a text, or the anchor of point text.
+std::optional<Rect> CoveringOfText(const LayerTextRecord& text) {
+  if (const auto& box = text.storyBox) return Covering(BoxCorners(text, *box));
+  return Covering(std::array{Point{text.tx, text.ty}});
+}
+
+bool HoldsPage(const Rect& page) {
+  return page.Width() <= kMaxPsdSide && page.Height() <= kMaxPsdSide;
+}
+
+// A text that no page of a PSD file could show whole, however its box, stretch and transform made
+// it so, is no more written than such a page.
+bool HoldsText(const PsdLayerRecord& layer) {
+  if (layer.kind != LayerKind::Text) return true;
+  const std::optional<Rect> covering = CoveringOfText(layer.textRecord);
+  return covering && HoldsPage(*covering);
 }
 
 // What the layers show: their bitmaps and the boxes of their texts, and the anchors of point text
 // beside them. Anchors alone say too little of where the text lies, so nothing when no layer has
-// an area.
+// an area. Each text has been found to fit.
 std::optional<Rect> UnionOfContents(std::span<const PsdLayerRecord> layers) {
   std::optional<Rect> areas, anchors;
   for (const PsdLayerRecord& layer : layers) {
     if (!layer.placement.IsEmpty()) Include(areas, layer.placement);
     if (layer.kind != LayerKind::Text) continue;
     const LayerTextRecord& text = layer.textRecord;
-    if (const auto& box = text.storyBox) {
-      IncludeCovering(areas, BoxCorners(text, *box));
-    } else {
-      IncludeCovering(anchors, std::array{Point{text.tx, text.ty}});
+    if (const std::optional<Rect> covering = CoveringOfText(text)) {
+      Include(text.storyBox ? areas : anchors, *covering);
     }
   }
   if (!areas || areas->IsEmpty()) return std::nullopt;
@@ -132,16 +149,19 @@ Rect CropTo(const Rect& bounds, std::span<PsdLayerRecord> layers) {
 // Answers the canvas of the file, or nothing when it would be too large for one. Palette bitmaps
 // are widened only once it is known to fit.
 std::optional<Rect> PrepareCanvas(std::span<PsdLayerRecord> layers, bool cropToVisible) {
+  if (!std::ranges::all_of(layers, HoldsText)) return std::nullopt;
   const std::optional<Rect> bounds = cropToVisible ? UnionOfContents(layers) : std::nullopt;
-  const Rect canvas = bounds ? CropTo(*bounds, layers) : PageOf(layers);
-  if (canvas.Width() > kMaxPsdSide || canvas.Height() > kMaxPsdSide) return std::nullopt;
+  // Bounds too large are refused before anything moves, which they might carry beyond 32 bits.
+  const Rect canvas = bounds ? *bounds : PageOf(layers);
+  if (!HoldsPage(canvas)) return std::nullopt;
   ExpandPaletteBitmaps(layers);
-  return canvas;
+  return bounds ? CropTo(*bounds, layers) : canvas;
 }
 
 std::vector<PsdLayerRecord> FinishLayers(std::vector<PsdLayerRecord> layers, const Rect& canvas) {
   const int32_t resolution = WholeResolution(ConversionDpi());
   layers = BuildLayerGroups(std::move(layers));
+  if (layers.size() > kMaxPsdLayerRecords) throw CBException(ErrTooManyLayerRecords);
   for (PsdLayerRecord& layer : layers) {
     layer.layerRect = canvas;
     layer.resolution = resolution;
@@ -155,11 +175,10 @@ HRESULT CFilter::ExportPsd(CImporter& importer, const std::u16string& path) cons
   ExportedDocument document;
   if (const HRESULT result = ReadDocument(importer, document); FAILED(result)) return result;
   std::vector<PsdLayerRecord> layers = std::move(document.layers);
-  if (!layers.empty()) {
-    const std::optional<Rect> canvas = PrepareCanvas(layers, cropToVisible_);
-    if (!canvas) return ReportFailure(StringId::PageTooLarge);
-    layers = FinishLayers(std::move(layers), *canvas);
-  }
+  if (layers.empty()) throw CBException(ErrNoLayers);
+  const std::optional<Rect> canvas = PrepareCanvas(layers, cropToVisible_);
+  if (!canvas) return ReportFailure(StringId::PageTooLarge);
+  layers = FinishLayers(std::move(layers), *canvas);
   ThrowIfError(WritePsdFile(path, layers, document.thumbnail));
   return S_OK;
 }

@@ -25,6 +25,20 @@ constexpr int64_t kMaxCoordinate = 50000;
 
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
 
+// The records whose children an export reads: the document, its spread group, spreads and layers,
+// bitmap objects, whose children are their attributes, and stories, whose children go to the text
+// builder. Inside the story that it builds the builder says which it reads. A child list that
+// follows no record (at the start, or right inside or after one that is read) is read too. The
+// children of every other record, known or not, are passed over whole.
+constexpr NativeTag kChildrenRead[] = {
+    TagUp,    TagDown,         TagDocument,  TagSpreadGroup,     TagSpread,
+    TagLayer, TagBitmapObject, TagTextStory, TagTextStoryMatrix,
+};
+
+bool ReadsChildren(NativeTag tag) {
+  return std::ranges::find(kChildrenRead, tag) != std::end(kChildrenRead);
+}
+
 // A longer name is cut.
 std::u16string ReadName(BastionFileRecord& record) {
   std::array<char16_t, kMaxNativeLayerNameUnits + 1> units{};
@@ -47,11 +61,6 @@ std::span<const uint8_t> PngBehindName(std::span<const uint8_t> payload) {
           rest.end()};
 }
 
-// A layer keeps its first story only.
-bool AwaitsText(const PsdLayerRecord* layer) {
-  return layer && layer->kind == LayerKind::Text && layer->engineData.empty();
-}
-
 int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }
 
 int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 0 : coordinate; }
@@ -59,20 +68,29 @@ int64_t ZeroIfFarOut(int64_t coordinate) { return coordinate > kMaxCoordinate ? 
 void OnDocumentResolution(BastionFileRecord& record) {
   const double dpi = FieldOr(record, &CTarnFileRecord::ReadDouble, ConversionDpi());
   // A resolution that is refused must not outlive this export, nor reach its text.
-  if (!(dpi > 0)) throw CBException(ErrInvalidParameter);
   WholeResolution(dpi);
   ConversionDpi() = dpi;
 }
 
 }  // namespace
 
-int32_t WholeResolution(double dpi) { return FitOrThrow(TruncateChecked<uint16_t>(dpi + 0.5)); }
+// A document may keep a resolution that the dialog would not offer, as a file of 1 dpi does, but
+// not one that is no resolution at all or that a PSD file cannot state.
+int32_t WholeResolution(double dpi) {
+  const std::optional<uint16_t> whole = TruncateChecked<uint16_t>(dpi + 0.5);
+  if (!whole || *whole == 0) throw CBException(ErrWrongResolution);
+  return *whole;
+}
 
 HRESULT ExportRecordHandler::OnNativeRecord(BastionFileRecord& record) noexcept {
   try {
-    const auto named = [](NativeTag tag) { return !TagName(tag).empty(); };
-    if (!unknownChildren_.PassesOver(record.GetTag(), named)) Dispatch(record);
-    HandOverText(record);
+    const bool inStory = BuildsText();
+    const auto reads = [inStory](NativeTag tag) {
+      return inStory ? Type6TextBuilder::Reads(tag) : ReadsChildren(tag);
+    };
+    if (unreadChildren_.PassesOver(record.GetTag(), reads)) return handlerResult_;
+    Dispatch(record);
+    if (BuildsText()) textBuilder_.OnRecord(*CurrentLayer(), record);
   } catch (...) {
     handlerResult_ = ReportCurrentException();
   }
@@ -185,15 +203,15 @@ void ExportRecordHandler::OnTextStory() {
   if (!textBuilder_.LoadTemplates()) throw CBException(ErrTextTemplate);
 }
 
-void ExportRecordHandler::HandOverText(BastionFileRecord& record) {
-  PsdLayerRecord* layer = CurrentLayer();
-  if (AwaitsText(layer)) textBuilder_.OnRecord(*layer, record);
+ExportedDocument ExportRecordHandler::TakeDocument() {
+  if (BuildsText()) textBuilder_.FinishOpenStory(*CurrentLayer());
+  return std::move(document_);
 }
 
-ExportedDocument ExportRecordHandler::TakeDocument() {
-  PsdLayerRecord* layer = CurrentLayer();
-  if (AwaitsText(layer)) textBuilder_.FinishOpenStory(*layer);
-  return std::move(document_);
+// A layer keeps its first story only.
+bool ExportRecordHandler::BuildsText() {
+  const PsdLayerRecord* layer = CurrentLayer();
+  return layer && layer->kind == LayerKind::Text && layer->engineData.empty();
 }
 
 PsdLayerRecord* ExportRecordHandler::CurrentLayer() {

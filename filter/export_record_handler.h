@@ -25,7 +25,8 @@ struct ExportedDocument {
   std::vector<uint8_t> thumbnail;      // A JPEG file, or empty.
 };
 
-// `dpi` rounded. Throws ErrInvalidParameter, as a CBException, when no PSD file can state it.
+// `dpi` rounded. Throws ErrWrongResolution, as a CBException, unless it is one that the settings
+// dialog takes, from 12 to 8192.
 int32_t WholeResolution(double dpi);
 
 // Collects the document of one export, a record at a time. A resolution record sets ConversionDpi.
@@ -53,7 +54,9 @@ class ExportRecordHandler {
   void OnBitmapObject(BastionFileRecord& record);
   void OnFlatTransparency(BastionFileRecord& record);
   void OnTextStory();
-  void HandOverText(BastionFileRecord& record);
+  // Whether the records go to the text builder: from a story record of the current layer until
+  // the layer has its EngineData.
+  bool BuildsText();
 
   // The layer being filled; null before the first.
   PsdLayerRecord* CurrentLayer();
@@ -64,9 +67,9 @@ class ExportRecordHandler {
   std::map<int32_t, BitmapEntry> bitmaps_;  // By the number of the record that defined them.
   Type6TextBuilder textBuilder_;
   HRESULT handlerResult_ = S_OK;
-  bool bitmapObjectSeen_ = false;     // At the current level.
-  bool belowBitmapObject_ = false;    // The records being read are its attributes.
-  ChildListSkipper unknownChildren_;  // Of records of a kind that has no name.
+  bool bitmapObjectSeen_ = false;   // At the current level.
+  bool belowBitmapObject_ = false;  // The records being read are its attributes.
+  ChildListSkipper unreadChildren_;
 };
 
 // A RecordCallback whose context is an ExportRecordHandler.

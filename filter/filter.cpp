@@ -1,7 +1,6 @@
 #include "filter/filter.h"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "common/file_disk.h"
@@ -62,9 +61,9 @@ HRESULT CFilter::PrepareExport(BSTR pathAndOptions, BSTR* configuration) {
   return GuardHostCall([&] {
     if (!pathAndOptions || !configuration) return E_POINTER;
     const OptionList options = ParseOptionList(BstrView(pathAndOptions));
-    // A resolution that is not a finite positive number counts as none.
-    const double dpi = options.dpi.value_or(kDefaultDpi);
-    ConversionDpi() = std::isfinite(dpi) && dpi > 0 ? dpi : kDefaultDpi;
+    // As on import, a wrong resolution is refused before anything changes.
+    if (AsksForWrongResolution(options)) return ReportFailure(StringId::WrongDpiValue);
+    ConversionDpi() = ResolutionOr(options, kDefaultDpi);
 
     // A silent call goes by what the dialog would have started with.
     CExportDlg settings;

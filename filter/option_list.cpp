@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "filter/export_dialog.h"
 #include "platform/unicode.h"
 
 namespace stratify {
@@ -31,6 +32,14 @@ OptionList ParseOptionList(std::u16string_view text) {
     }
   }
   return options;
+}
+
+bool AsksForWrongResolution(const OptionList& options) {
+  return options.dpi && !(*options.dpi <= 0) && !IsDialogResolution(*options.dpi);
+}
+
+double ResolutionOr(const OptionList& options, double fallback) {
+  return options.dpi && *options.dpi > 0 ? *options.dpi : fallback;
 }
 
 }  // namespace stratify

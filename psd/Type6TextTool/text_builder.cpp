@@ -55,8 +55,10 @@ bool Type6TextBuilder::LoadTemplates() {
 
 void Type6TextBuilder::OnRecord(PsdLayerRecord& layer, BastionFileRecord& record) {
   const NativeTag tag = record.GetTag();
+  // A story among the children of a record that is not read is passed over with them.
+  if (story_ && PassesOver(tag)) return;
   if (tag == TagTextStory || tag == TagTextStoryMatrix) BeginStory(layer, record);
-  if (!story_ || PassesOver(tag)) return;
+  if (!story_) return;
 
   if (tag == TagDown) {
     OpenLevel();

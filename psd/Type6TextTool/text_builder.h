@@ -55,6 +55,10 @@ class Type6TextBuilder {
   // its EngineData. Nothing when no story is open. Throws when memory runs out.
   void FinishOpenStory(PsdLayerRecord& layer);
 
+  // Whether the builder reads the children of records of `tag`, in a story. It passes over those
+  // of all others.
+  static bool Reads(NativeTag tag);
+
  private:
   // Where a story names none before its first run.
   static constexpr std::u16string_view kDefaultFace = u"Arial";
@@ -106,7 +110,6 @@ class Type6TextBuilder {
   void BeginStory(PsdLayerRecord& layer, BastionFileRecord& record);
   void FinishStory(PsdLayerRecord& layer);
 
-  static bool Reads(NativeTag tag);
   static std::optional<RunField> RunFieldSetBy(NativeTag tag);
   bool PassesOver(NativeTag tag);
   void CompletePreviousRecord();

@@ -141,6 +141,18 @@ TEST_F(Export, TakesTransparencyOnlyFromTheAttributesOfTheLastBitmap) {
        {{TagDown}, unknown, {TagDown}, multiply, {TagUp}, {TagUp}},
        255,
        BlendMode::Normal},
+      {"below it, after a bitmap transparency's children",
+       {{TagDown}, {TagBitmapTransparency, Bytes(47)}, {TagDown}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below it, after a value's children and a list of no record",
+       {{TagDown}, {TagObjectValue}, {TagDown}, {TagUp}, {TagDown}, {TagUp}, multiply, {TagUp}},
+       128,
+       BlendMode::Multiply},
+      {"below a value",
+       {{TagDown}, {TagObjectValue}, {TagDown}, multiply, {TagUp}, {TagUp}},
+       255,
+       BlendMode::Normal},
   };
   for (const auto& c : cases) {
     NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
@@ -174,6 +186,28 @@ TEST_F(Export, ShowsTheLastBitmapOfALayerWhereAnUnknownOneLeavesIt) {
   EXPECT_EQ(layers[0].blendMode, BlendMode::Multiply);
 }
 
+TEST_F(Export, PassesOverTheChildrenOfRecordsWhoseChildrenItDoesNotRead) {
+  const NativeRecords hidden{LayerRecord(u"hidden"),
+                             Object(2, 5, 5),
+                             ResolutionRecord(4000),
+                             {TagThumbnail, BytesOf("no JPEG")},
+                             {TagTextStory, Bytes(12)},
+                             {TagDown},
+                             {TagUp}};
+  for (const NativeTag tag :
+       {NativeTag{7777}, TagObjectValue, TagBitmapTransparency, TagAttributesEnd, TagPageInfo}) {
+    NativeRecords records{kPage, Black(1, 1), LayerRecord(u"a"), Object(2, 1, 1), {tag}, {TagDown}};
+    records.insert(records.end(), hidden.begin(), hidden.end());
+    records.insert(records.end(), {{TagUp}, {TagFlatTransparency, Hex("7F 02")}});
+    const Layers layers = Exported(records);
+    ASSERT_THAT(layers, SizeIs(1)) << tag;
+    EXPECT_EQ(layers[0].name, u"a") << tag;
+    EXPECT_EQ(layers[0].placement, (Rect{1, 1, 2, 2})) << tag;
+    EXPECT_EQ(layers[0].resolution, 96) << tag;
+    EXPECT_EQ(layers[0].opacity, 255) << tag;  // Beside the bitmap object, not below it.
+  }
+}
+
 TEST_F(Export, TakesTheAttributesOfABitmapObjectBeforeTheFirstLayerAtItsLevel) {
   const NativeRecord multiply{TagFlatTransparency, Hex("7F 02")};
   const struct {
@@ -182,7 +216,12 @@ TEST_F(Export, TakesTheAttributesOfABitmapObjectBeforeTheFirstLayerAtItsLevel) {
     int opacity;
   } cases[] = {
       {"below it", {Object(2), {TagDown}, multiply, {TagUp}, LayerRecord(u"a")}, 255},
-      {"in the next layer", {Object(2), LayerRecord(u"a"), {TagDown}, multiply, {TagUp}}, 128},
+      {"with a layer among them",
+       {Object(2), {TagDown}, LayerRecord(u"a"), multiply, {TagUp}},
+       128},
+      {"below the next layer's details",
+       {Object(2), LayerRecord(u"a"), {TagDown}, multiply, {TagUp}},
+       255},
       {"after its level", {Object(2), {TagUp}, LayerRecord(u"a"), {TagDown}, multiply}, 255},
   };
   for (const auto& c : cases) {
@@ -325,6 +364,64 @@ TEST_F(Export, CropsToTheBoxesAndAnchorsOfTextsToo) {
   }
 }
 
+// A box of `width` by 1 pixels at the top left of kPage, stretched by the story's `stretch` and
+// scaled across by the matrix's `scale`, both 16.16.
+NativeRecords BoxText(int32_t width, int64_t stretch = 0x10000, int64_t scale = 0x10000) {
+  return {LayerRecord(u"text"),
+          {TagTextStoryMatrix,
+           Le32(scale) + Le32(0) + Le32(0) + Le32(0x10000) + Le32(0) + Le32(50 * 750) + Le32(0)},
+          {TagDown},
+          {TagTextBoxWidth, Le32(int64_t{width} * 750) + Hex("01")},
+          {TagTextBoxHeight, Le32(750)},
+          {TagAspectRatio, Le32(stretch)},
+          {TagParagraph},
+          {TagTextString, LeUnits(u"Heading")},
+          {TagParagraphEnd},
+          {TagUp}};
+}
+
+TEST_F(Export, RefusesATextThatReachesBeyondWhatAFileHolds) {
+  const NativeRecords bitmap{Black(10, 10), LayerRecord(u"bitmap"), Object(2)};
+  const auto join = [](std::initializer_list<NativeRecords> parts) {
+    NativeRecords all{kPage};
+    for (const NativeRecords& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const struct {
+    const char* what;
+    NativeRecords records;
+  } cases[] = {
+      {"a box of 30,001 pixels", join({bitmap, BoxText(30'001)})},
+      {"a box stretched beyond 31 bits", join({bitmap, BoxText(100'000, int64_t{32768} << 16)})},
+      {"a box scaled beyond 31 bits", join({bitmap, BoxText(100'000, 0x10000, 0x7FFF0000)})},
+      {"such a box alone", join({BoxText(100'000, 0x10000, 0x7FFF0000)})},
+      {"boxes that reach 31 bits either way",
+       join({bitmap, BoxText(60'000, 0x10000, 0x7FFF0000), BoxText(60'000, 0x10000, -0x7FFF0000)})},
+  };
+  const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
+  for (const auto& [scope, canvas] : {std::pair{Scope::VisibleObjects, Rect{0, 0, 29'990, 10}},
+                                      {Scope::WholePage, Rect{0, 0, 100, 50}}}) {
+    const DialogUser user({{.scope = scope}});
+    ASSERT_EQ(client_.PrepareExport({}), Outcome{S_OK});
+    folder_.Write(u"a.psd", BytesOf("old"));
+    for (const auto& c : cases) {
+      EXPECT_EQ(Run(NativeStream(c.records)), tooLarge) << c.what;
+      EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old")) << c.what;
+    }
+    EXPECT_EQ(Exported(join({bitmap, BoxText(29'990)})).at(0).layerRect, canvas);
+  }
+}
+
+// A document keeps the resolution that its file had, as an import of one at 1 dpi leaves it.
+TEST_F(Export, KeepsAResolutionThatTheDialogWouldNotOffer) {
+  for (const double dpi : {1.0, 11.5, 9000.0, 65535.0}) {
+    const Layers layers = Exported({ResolutionRecord(dpi), kPage, Black(1, 1), LayerRecord(u"a"),
+                                    Object(2)});
+    ASSERT_THAT(layers, SizeIs(1)) << dpi;
+    EXPECT_EQ(layers[0].resolution, static_cast<int32_t>(dpi + 0.5)) << dpi;
+  }
+}
+
 TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
   EXPECT_EQ(Run(NativeStream({ResolutionRecord(150),
                               kPage,
@@ -334,7 +431,7 @@ TEST_F(Export, TakesOnlyTheResolutionFromTheExportBefore) {
                               {TagDown},
                               {TagThumbnail, BytesOf("no JPEG")},
                               ResolutionRecord(1e9)})),
-            FailureWithMessage(ErrInvalidParameter));
+            FailureWithMessage(ErrWrongResolution));
 
   const Layers layers = Exported({LayerRecord(u"empty"),
                                   {TagFlatTransparency, Hex("7F 02")},
@@ -362,6 +459,32 @@ TEST_F(Export, TakesAsManyLayersAsItsLimitAndSaysSoOfOneMore) {
   EXPECT_EQ(folder_.Read(u"a.psd"), before);
 }
 
+// A layer in groups of its own, `depth` deep.
+NativeRecord LayerInGroups(int index, int depth) {
+  std::u16string path;
+  for (int level = 0; level < depth; ++level) path += Utf8ToUtf16(std::to_string(index)) + u"\\";
+  return LayerRecord(path + u"a");
+}
+
+TEST_F(Export, TakesAsManyLayerRecordsAsAFileHoldsAndSaysSoOfOneMore) {
+  // 1,023 layers and 15,872 groups, each of which takes two records: 32,767.
+  NativeRecords records{kPage};
+  for (int i = 0; i < 1023; ++i) records.push_back(LayerInGroups(i, i < 527 ? 16 : 15));
+  EXPECT_THAT(Exported(records), SizeIs(32767));
+  const Bytes before = folder_.Read(u"a.psd");
+
+  const Outcome tooMany{DISP_E_EXCEPTION,
+                        "The document has more layers and groups than a PSD file holds, which is "
+                        "at most 32,767, each group counting as two. Remove groups or layers and "
+                        "export it again."};
+  records.push_back(LayerRecord(u"one more"));
+  EXPECT_EQ(Run(NativeStream(records)), tooMany);
+  records.assign({kPage});
+  for (int i = 0; i < 1024; ++i) records.push_back(LayerInGroups(i, 16));
+  EXPECT_EQ(Run(NativeStream(records)), tooMany);
+  EXPECT_EQ(folder_.Read(u"a.psd"), before);
+}
+
 TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   const NativeRecord layer = LayerRecord(u"a");
   const auto atDpi = [&](double dpi, const NativeRecord& page = kPage) {
@@ -372,6 +495,7 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
   const Outcome unreadable = FailureWithMessage(ErrFileRead);
   const Outcome unfit = FailureWithMessage(ErrInvalidParameter);
   const Outcome tooLarge = FailureWithMessage(static_cast<uint32_t>(StringId::PageTooLarge));
+  const Outcome wrongDpi = FailureWithMessage(ErrWrongResolution);
   const struct {
     const char* what;
     Bytes stream;
@@ -381,15 +505,21 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
       {"no end", NativeMagic() + Framed({kPage, layer}), unreadable},
       {"no PNG", NativeStream({kPage, BitmapRecord({}), layer, Object(2)}), unreadable},
       {"cut PNG", NativeStream({kPage, cutPng, layer, Object(2)}), unreadable},
-      {"no layers", NativeStream({kPage}), unfit},
+      {"no layers",
+       NativeStream({kPage, Black(1, 1), Object(2)}),
+       {DISP_E_EXCEPTION,
+        "The document has no layers, and a PSD file needs at least one. Add a layer and export it "
+        "again."}},
       {"thumbnail", NativeStream({kPage, layer, {TagThumbnail, BytesOf("no JPEG")}}),
        FailureWithMessage(ErrCorruptJpeg)},
-      {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), unfit},
-      {"negative dpi", atDpi(-96), unfit},
-      {"no dpi", atDpi(0), unfit},
-      {"a dpi that rounds to none", atDpi(-0.25), unfit},
-      {"too many dpi", atDpi(65535.5), unfit},
-      {"page beyond 31 bits", atDpi(65535, PageRecord(1000, UINT32_MAX)), unfit},
+      {"NaN dpi", atDpi(std::numeric_limits<double>::quiet_NaN()), wrongDpi},
+      {"infinite dpi", atDpi(std::numeric_limits<double>::infinity()), wrongDpi},
+      {"negative dpi", atDpi(-96), wrongDpi},
+      {"no dpi", atDpi(0), wrongDpi},
+      {"a dpi that rounds to none", atDpi(-0.25), wrongDpi},
+      {"a dpi too small to round to one", atDpi(0.49), wrongDpi},
+      {"too many dpi for a file", atDpi(65535.5), wrongDpi},
+      {"the largest page at the most dpi", atDpi(8192, PageRecord(1000, UINT32_MAX)), tooLarge},
       {"huge page", atDpi(72, PageRecord(2'000'000'000, UINT32_MAX)), tooLarge},
       {"A4 at 4,000 dpi", atDpi(4000, PageRecord(595'276, 841'890)), tooLarge},
       {"30,001 pixels wide", atDpi(72, PageRecord(30'001'000, 1000)), tooLarge},
@@ -402,6 +532,7 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
     EXPECT_THAT(folder_.Names(), ElementsAre(u"a.psd")) << c.what;
   }
   EXPECT_THAT(boxes_.lines, SizeIs(0));
+
 
   MemoryStream input(NativeStream({kPage, layer}));
   EXPECT_EQ(client_.Export(folder_.PathOf(u""), &input), FailureWithMessage(ErrFileCreate));

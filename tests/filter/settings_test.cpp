@@ -4,6 +4,7 @@
 
 #include "filter/export_dialog.h"
 #include "filter/filter.h"
+#include "filter/strings.h"
 #include "native/conversion_dpi.h"
 #include "platform/unicode.h"
 #include "tests/support/filter/configuration.h"
@@ -39,12 +40,30 @@ TEST_F(PrepareExport, SilentlyTakesTheOptionAndCrops) {
   EXPECT_TRUE(user.Views().empty());
 }
 
-TEST_F(PrepareExport, TakesNoResolutionThatIsNotAFinitePositiveNumber) {
-  for (const std::u16string_view option : {u"dpi=abc", u"dpi=0", u"dpi=-5", u"dpi=1e999"}) {
+TEST_F(PrepareExport, TakesNoResolutionOfZeroOrLess) {
+  for (const std::u16string_view option : {u"dpi=abc", u"dpi=0", u"dpi=-5", u"dpi=-1e999"}) {
     ConversionDpi() = 150;
     EXPECT_EQ(client_.PrepareExport({u"silent", option}), Outcome{S_OK});
     EXPECT_EQ(ConversionDpi(), 96) << Utf16ToUtf8(option);
   }
+}
+
+TEST_F(PrepareExport, RefusesAResolutionThatTheDialogWouldRefuseAndKeepsAllAsItWas) {
+  const DialogUser user({});
+  const Options cases[] = {{u"silent", u"dpi=5"},     {u"silent", u"dpi=9000"},
+                           {u"silent", u"dpi=11.99"}, {u"silent", u"dpi=8192.01"},
+                           {u"silent", u"dpi=1e999"}, {u"dpi=5"}};
+  for (const Options& options : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(options.back()));
+    ConversionDpi() = 150;
+    EXPECT_EQ(client_.PrepareExport(options),
+              FailureWithMessage(static_cast<uint32_t>(StringId::WrongDpiValue)));
+    EXPECT_EQ(client_.Configuration(), std::nullopt);
+    EXPECT_EQ(ConversionDpi(), 150);
+    EXPECT_FALSE(Crops());
+  }
+  EXPECT_TRUE(user.Views().empty());  // Not even the dialog is shown.
+  EXPECT_THAT(boxes_.lines, ElementsAre());
 }
 
 TEST_F(PrepareExport, TakesWhatTheUserConfirms) {

@@ -51,6 +51,25 @@ TEST_F(TextExport, ALayerKeepsItsFirstStory) {
   EXPECT_THAT(file, HasSubstr("/FontSize 16.0 "));
 }
 
+TEST_F(TextExport, AStoryAmongTheChildrenOfARecordThatIsNotReadIsPassedOver) {
+  for (const NativeTag tag : {NativeTag{7777}, TagObjectValue}) {
+    const auto story = [&](const NativeRecords& children) {
+      NativeRecords records{kDpi, Page(), kLayer, kStory, kDown, Text(u"Hello"), {tag}};
+      records.insert(records.end(), children.begin(), children.end());
+      records.insert(records.end(), {Text(u"World"), kUp});
+      return TextBlockOf(Exported(records));
+    };
+    const std::string block = story({kDown,
+                                     {TagTextStory, Le32(75'000) + Le32(75'000) + Le32(0)},
+                                     kDown,
+                                     Text(u"Hidden"),
+                                     kUp,
+                                     kUp});
+    EXPECT_THAT(block, HasSubstr("\0H\0e\0l\0l\0o\0W"s)) << tag;
+    EXPECT_EQ(block, story({})) << tag;
+  }
+}
+
 TEST_F(TextExport, TheOriginCountsFromThePageOffset) {
   const std::string block = TextBlockOf(Exported({kDpi,
                                                   Page(Le32(5000)),
