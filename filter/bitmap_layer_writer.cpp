@@ -61,7 +61,7 @@ Reference BitmapLayerWriter::WriteProfile() {
 Reference BitmapLayerWriter::WriteColours(const PsdLayerRecord& layer, std::u16string_view name) {
   png_.Clear();
   if (layer.transparencyDib && !layer.cmykSource) {
-    png_.Reserve(FastPngSize(*layer.colourDib, layer.transparencyDib.get()));
+    png_.Reserve(StoredPngSize(*layer.colourDib, layer.transparencyDib.get()));
     RequireEncoded(EncodeDibAlphaToPng(png_, *layer.colourDib, layer.transparencyDib.get(),
                                        {.invertAlpha = invertAlpha_, .fast = true}));
   } else {
