@@ -22,6 +22,31 @@ void RequireEncoded(bool encoded) {
   if (!encoded) throw CBException(ErrInvalidParameter);
 }
 
+// A stream that takes the bytes of a PNG into the record that they end, and does nothing else.
+class TailFile final : public vcFile {
+ public:
+  explicit TailFile(RecordTail& tail) : tail_(tail) {}
+
+  void Write(const void* data, uint32_t length) override {
+    tail_.Write({static_cast<const uint8_t*>(data), length});
+  }
+  void Flush() override {}
+
+  void Open(OpenMode) override { Refuse(); }
+  uint32_t Read(void*, uint32_t, bool) override { Refuse(); }
+  void Close() override { Refuse(); }
+  void Remove() override { Refuse(); }
+  bool IsEOF() override { Refuse(); }
+  int32_t GetSize() override { Refuse(); }
+  int32_t Seek(int32_t, SeekOrigin) override { Refuse(); }
+  const char* GetName() const override { return ""; }
+
+ private:
+  [[noreturn]] static void Refuse() { throw CBException(ErrInvalidState); }
+
+  RecordTail& tail_;
+};
+
 }  // namespace
 
 struct BitmapLayerWriter::Corners {
@@ -59,20 +84,33 @@ Reference BitmapLayerWriter::WriteProfile() {
 }
 
 Reference BitmapLayerWriter::WriteColours(const PsdLayerRecord& layer, std::u16string_view name) {
-  png_.Clear();
   if (layer.transparencyDib && !layer.cmykSource) {
-    png_.Reserve(FastPngSize(*layer.colourDib, layer.transparencyDib.get()));
-    RequireEncoded(EncodeDibAlphaToPng(png_, *layer.colourDib, layer.transparencyDib.get(),
-                                       {.invertAlpha = invertAlpha_, .fast = true}));
-  } else {
-    RequireEncoded(
-        EncodeDibToPng(png_, *layer.colourDib, {.allFilters = true, .cmyk = layer.cmykSource}));
+    return WriteProperties(WriteStoredPng(layer, name));
   }
+  png_.Clear();
+  RequireEncoded(
+      EncodeDibToPng(png_, *layer.colourDib, {.allFilters = true, .cmyk = layer.cmykSource}));
   const Reference profile = WriteProfile();
   return WriteProperties(
       layer.cmykSource ? writer_.Write(TagBitmapPngWithProfile, Utf16Name{name}, profile,
                                        InPlace{png_.Contents()})
                        : writer_.Write(TagBitmapPng, Utf16Name{name}, InPlace{png_.Contents()}));
+}
+
+// The size of a stored PNG is known before its first byte, so it goes to the stream as it is made.
+int32_t BitmapLayerWriter::WriteStoredPng(const PsdLayerRecord& layer, std::u16string_view name) {
+  const PackedDib* transparency = layer.transparencyDib.get();
+  const uint64_t size = StoredPngSize(*layer.colourDib, transparency);
+  RequireEncoded(size != 0);
+  WriteProfile();
+  RecordTail png = writer_.Begin(TagBitmapPng, size, Utf16Name{name});
+  if (png.Number() == 0) return 0;  // Too large for a stream, which then does not finish.
+  TailFile file(png);
+  RequireEncoded(EncodeDibAlphaToPng(file, *layer.colourDib, transparency,
+                                     {.invertAlpha = invertAlpha_, .fast = true}));
+  // The record has lost its end, or would have taken the next record's start.
+  if (!png.Close()) throw CBException(ErrInvalidParameter);
+  return png.Number();
 }
 
 Reference BitmapLayerWriter::WriteTransparency(PackedDib& transparency, std::u16string_view name) {

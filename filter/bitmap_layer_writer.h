@@ -20,7 +20,7 @@ class BitmapLayerWriter {
 
   // The transparency of a layer that is still CMYK is inverted in place. Throws when memory runs
   // out, and ErrInvalidParameter for a layer that does not fit 32-bit millipoints or has no PNG
-  // form.
+  // form, or whose PNG, written as it is made, did not come to the size that its record declared.
   void Write(PsdLayerRecord& layer, std::u16string_view bitmapName);
 
  private:
@@ -32,6 +32,7 @@ class BitmapLayerWriter {
 
   Reference WriteProfile();
   Reference WriteColours(const PsdLayerRecord& layer, std::u16string_view name);
+  int32_t WriteStoredPng(const PsdLayerRecord& layer, std::u16string_view name);
   Reference WriteTransparency(PackedDib& transparency, std::u16string_view name);
   Reference WriteProperties(int32_t bitmap);
   void WriteAttributes(const PsdLayerRecord& layer, const Corners& corners,
@@ -42,8 +43,8 @@ class BitmapLayerWriter {
   bool invertAlpha_;
   Reference lastProfile_{0};
   uint64_t profileBytes_ = 0;
-  // One buffer for all layers: Windows copies a large block each time it grows. A stored PNG takes
-  // no more than its size.
+  // A compressed PNG is made here before its record, which has to start with its size. One buffer
+  // serves all layers, since Windows copies a large block each time it grows.
   CFileMemory png_{OpenMode::ReadWrite};
 };
 

@@ -9,6 +9,7 @@
 #include "filter/png_context.h"
 #include "filter/png_rows.h"
 #include "filter/rle8_dib.h"
+#include "filter/stored_zlib.h"
 
 namespace stratify {
 namespace {
@@ -20,13 +21,6 @@ constexpr uint64_t kSignatureSize = 8;
 constexpr uint64_t kChunkFrame = 12;  // length, type and check
 constexpr uint64_t kHeaderSize = 13;
 constexpr uint64_t kPaletteEntrySize = 3;
-
-// Stored, the data is a zlib header, blocks of the bytes as they are, each after a header of its
-// own, and a check. zlib cuts no block but the last below the 32 KiB of its window; libpng narrows
-// the window only for data that the window then holds whole, in one block.
-constexpr uint64_t kZlibFrame = 2 + 4;
-constexpr uint64_t kStoredBlockHeader = 5;
-constexpr uint64_t kSmallestStoredBlock = 32 * 1024;
 
 struct Packing {
   int level = 1;
@@ -132,19 +126,9 @@ bool IsRunLengthEncoded(const PackedDib& dib) {
   return dib.Header().compression == DibCompression::Rle8;
 }
 
-// Each row of a PNG file starts with the byte of its filter.
-uint64_t FilteredRowsSize(const PackedDib& dib, int pixelDepth) {
-  const uint64_t rowBytes = (static_cast<uint64_t>(dib.Width()) * pixelDepth + 7) / 8;
-  return static_cast<uint64_t>(dib.Height()) * (1 + rowBytes);
-}
-
-uint64_t StoredPngSize(uint64_t rows, uint64_t paletteSize) {
-  const uint64_t blocks = rows / kSmallestStoredBlock + 1;
-  const uint64_t data = kZlibFrame + blocks * kStoredBlockHeader + rows;
-  const uint64_t dataChunks = (data + PngContext::kTransferSize - 1) / PngContext::kTransferSize;
-  const uint64_t palette = paletteSize ? kChunkFrame + paletteSize * kPaletteEntrySize : 0;
-  return kSignatureSize + kChunkFrame + kHeaderSize + palette + dataChunks * kChunkFrame + data +
-         kChunkFrame;
+// Without the byte of its filter, which starts each row of a PNG file.
+uint64_t RowBytes(const PackedDib& dib, int pixelDepth) {
+  return (static_cast<uint64_t>(dib.Width()) * pixelDepth + 7) / 8;
 }
 
 bool CanMerge(const PackedDib& colour, const PackedDib& transparency) {
@@ -188,11 +172,17 @@ bool EncodeDibAlphaToPng(vcFile& stream, const PackedDib& colour, const PackedDi
                   packing, convert);
 }
 
-uint64_t FastPngSize(const PackedDib& colour, const PackedDib* transparency) {
+uint64_t StoredPngSize(const PackedDib& colour, const PackedDib* transparency) {
   const int pixelDepth = AlphaPngDepth(colour, transparency);
-  if (!ColourTypeOf(pixelDepth)) return 0;
+  if (!ColourTypeOf(pixelDepth) || colour.Width() <= 0 || colour.Height() <= 0) return 0;
+  const uint64_t rowBytes = RowBytes(colour, pixelDepth);
+  const uint64_t rows = static_cast<uint64_t>(colour.Height());
+  const uint64_t data = StoredZlibSize(rowBytes + 1, rows, PngContext::kTransferSize);
+  const uint64_t dataChunks = (data + PngContext::kTransferSize - 1) / PngContext::kTransferSize;
   const size_t paletteSize = PaletteOf(colour, pixelDepth, /*everyIndex=*/true).size();
-  return StoredPngSize(FilteredRowsSize(colour, pixelDepth), paletteSize);
+  const uint64_t palette = paletteSize ? kChunkFrame + paletteSize * kPaletteEntrySize : 0;
+  return kSignatureSize + kChunkFrame + kHeaderSize + palette + dataChunks * kChunkFrame + data +
+         kChunkFrame;
 }
 
 }  // namespace stratify

@@ -38,9 +38,9 @@ struct PngAlphaOptions {
                                        const PackedDib* transparency,
                                        const PngAlphaOptions& options);
 
-// The size of the file that EncodeDibAlphaToPng writes when `fast`: it stores the rows as they are,
-// so the size is known before, to within a few bytes for each 32 KiB of pixels, and never beyond.
-// 0 for bitmaps that the encoder refuses.
-uint64_t FastPngSize(const PackedDib& colour, const PackedDib* transparency);
+// The size of the file that EncodeDibAlphaToPng writes when `fast`, to the byte: it stores the
+// rows as they are, so the size follows from the bitmap's, whatever its pixels. 0 for bitmaps that
+// the encoder refuses.
+uint64_t StoredPngSize(const PackedDib& colour, const PackedDib* transparency);
 
 }  // namespace stratify

@@ -38,11 +38,46 @@ bool CExporter::WriteRecord(const CTarnFileRecord& record, int32_t* number) {
 
 bool CExporter::WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail,
                             int32_t* number) {
-  const int32_t written = recordFile_ ? recordFile_->WriteRecord(record, tail) : 0;
-  if (written == 0 || !record.IsIntact()) recordLost_ = true;
-  if (!recordFile_) return false;
+  int32_t written = 0;
+  if (!OpenTail(record, tail.size(), &written)) return false;
+  WriteTail(written, tail);
+  CloseTail(written);
   if (number) *number = written;
   return true;
+}
+
+bool CExporter::OpenTail(const CTarnFileRecord& record, uint64_t tailSize, int32_t* number) {
+  if (tailRecord_ != 0) CloseTail(tailRecord_);
+  const int32_t written = recordFile_ ? recordFile_->WriteRecord(record, tailSize) : 0;
+  if (written == 0 || !record.IsIntact()) recordLost_ = true;
+  if (!recordFile_) return false;
+  tailRecord_ = written;
+  tailOwed_ = tailSize;
+  tailOverrun_ = false;
+  if (number) *number = written;
+  return true;
+}
+
+void CExporter::WriteTail(int32_t number, std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (number == 0 || number != tailRecord_) {
+    recordLost_ = true;
+    return;
+  }
+  if (bytes.size() > tailOwed_) {
+    recordLost_ = tailOverrun_ = true;
+    bytes = bytes.first(tailOwed_);
+  }
+  recordFile_->WriteBytes(bytes);
+  tailOwed_ -= bytes.size();
+}
+
+bool CExporter::CloseTail(int32_t number) {
+  if (number == 0 || number != tailRecord_) return false;
+  const bool whole = tailOwed_ == 0 && !tailOverrun_;
+  if (!whole) recordLost_ = true;
+  tailRecord_ = 0;
+  return whole;
 }
 
 bool CExporter::WriteEmptyRecord(uint32_t tag, int32_t* number) {
@@ -53,6 +88,7 @@ bool CExporter::WriteEmptyRecord(uint32_t tag, int32_t* number) {
 
 bool CExporter::Finish() {
   if (!recordFile_) return false;
+  if (tailRecord_ != 0) CloseTail(tailRecord_);
   // Nothing clears the state of a file that is being written, so it remembers every refusal.
   file_->Flush();
   return file_->IsGood() && !recordLost_;

@@ -54,6 +54,17 @@ class CExporter final : public CTrnExport {
   // stream loses the record, as a broken one does.
   bool WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail,
                    int32_t* number = nullptr);
+
+  // The same for a tail of `tailSize` bytes that follow with WriteTail as they are made, so that
+  // they need not be held. The record is whole once exactly that many have come when CloseTail is
+  // called, which writing another record or finishing does too; bytes beyond them are not written.
+  // A record refused here, whose number is 0, takes no tail.
+  bool OpenTail(const CTarnFileRecord& record, uint64_t tailSize, int32_t* number = nullptr);
+  // `number` is the one that OpenTail gave. Bytes for a tail that is not open lose the stream.
+  void WriteTail(int32_t number, std::span<const uint8_t> bytes);
+  // Whether the tail came whole; false when it is not open.
+  bool CloseTail(int32_t number);
+
   bool WriteEmptyRecord(uint32_t tag, int32_t* number = nullptr) override;
   [[nodiscard]] bool Finish() override;
   bool GetMemory(std::span<uint8_t>& block) override;
@@ -66,6 +77,9 @@ class CExporter final : public CTrnExport {
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;
   bool recordLost_ = false;
+  int32_t tailRecord_ = 0;  // The record whose tail is open, if any.
+  uint64_t tailOwed_ = 0;   // The bytes that it still lacks.
+  bool tailOverrun_ = false;
 };
 
 // Null when memory runs out.

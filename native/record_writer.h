@@ -64,6 +64,39 @@ constexpr bool InPlaceOnlyLast() {
   return true;
 }
 
+// The last bytes of a record, written as they are made, in pieces of any size. The record stays
+// open until Close, which the destructor calls too. Number is 0 when the exporter refused the
+// record, whose bytes are then dropped.
+class RecordTail {
+ public:
+  RecordTail(const RecordTail&) = delete;
+  RecordTail& operator=(const RecordTail&) = delete;
+  ~RecordTail() { Close(); }
+
+  int32_t Number() const { return number_; }
+  void Write(std::span<const uint8_t> bytes) {
+    if (open_) exporter_.WriteTail(number_, bytes);
+  }
+
+  // Whether exactly the bytes that the record was opened with came. Otherwise the record is lost,
+  // and with it the stream, so that CExporter::Finish fails.
+  bool Close() {
+    if (open_) whole_ = exporter_.CloseTail(number_);
+    open_ = false;
+    return whole_;
+  }
+
+ private:
+  friend class RecordWriter;
+  RecordTail(CExporter& exporter, int32_t number)
+      : exporter_(exporter), number_(number), open_(number != 0) {}
+
+  CExporter& exporter_;
+  int32_t number_;
+  bool open_;
+  bool whole_ = false;
+};
+
 // Writes records to an exporter, each in one call:
 //   const int32_t bitmap = writer.Write(TagBitmapPng, Utf16Name{name}, InPlace{png});
 //   writer.Write(TagBitmapProperties, Reference{bitmap}, uint32_t{1}, uint32_t{0});
@@ -85,6 +118,24 @@ class RecordWriter {
     exporter_.WriteRecord(record_, tail_, &number);  // Even a broken one: that is how Finish knows.
     if (!built) throw std::bad_alloc();
     return number;
+  }
+
+  // Starts a record whose fields are followed by `size` bytes that are written to the answer as
+  // they are made:
+  //   RecordTail png = writer.Begin(TagBitmapPng, size, Utf16Name{name});
+  //   ... png.Write(bytes) ...
+  //   if (!png.Close()) ...
+  template <RecordField... Fields>
+  [[nodiscard]] RecordTail Begin(NativeTag tag, uint64_t size, const Fields&... fields) {
+    static_assert(!OneOf<InPlace, Fields...>, "The bytes that follow take the place of InPlace.");
+    const bool built = record_.Reinit(tag, kVariableSize) && (Append(fields) && ...);
+    int32_t number = 0;
+    exporter_.OpenTail(record_, size, &number);
+    if (!built) {
+      exporter_.CloseTail(number);
+      throw std::bad_alloc();
+    }
+    return RecordTail(exporter_, number);
   }
 
   // Open and close the child list of the record before.

@@ -56,11 +56,11 @@ bool CTarnFile::OpenToWrite(QDLexFile& file) {
   return WriteUInt32(kMagicFirst) && WriteUInt32(kMagicSecond);
 }
 
-int32_t CTarnFile::WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail) {
-  const uint64_t size = uint64_t{record.GetSize()} + tail.size();
-  const bool written = size <= kMaxRecordSize && CountRecord() && WriteUInt32(record.GetTag()) &&
-                       WriteUInt32(static_cast<uint32_t>(size)) && WriteBytes(record.GetBuffer()) &&
-                       WriteBytes(tail);
+int32_t CTarnFile::WriteRecord(const CTarnFileRecord& record, uint64_t tailSize) {
+  const uint64_t size = uint64_t{record.GetSize()} + tailSize;
+  const bool written = tailSize <= kMaxRecordSize && size <= kMaxRecordSize && CountRecord() &&
+                       WriteUInt32(record.GetTag()) && WriteUInt32(static_cast<uint32_t>(size)) &&
+                       WriteBytes(record.GetBuffer());
   return written ? recordCount_ : 0;
 }
 

@@ -31,10 +31,10 @@ class CTarnFile {
   bool OpenToWrite(QDLexFile& file);
 
   // Answers the record's number, or 0 when the file was not opened. The bytes are only handed to
-  // the file, whose state tells whether it took them. `tail` follows the record's own bytes, as
-  // though it had been appended to the record, without being copied; a record that would then
-  // exceed kMaxRecordSize is not written.
-  int32_t WriteRecord(const CTarnFileRecord& record, std::span<const uint8_t> tail = {});
+  // the file, whose state tells whether it took them. The size written counts `tailSize` bytes
+  // beyond the record's own, which the caller then writes with WriteBytes, as though they had been
+  // appended to the record; a record that would exceed kMaxRecordSize is not written.
+  int32_t WriteRecord(const CTarnFileRecord& record, uint64_t tailSize = 0);
   bool WriteBytes(std::span<const uint8_t> bytes);
   bool WriteUInt32(uint32_t value);
 

@@ -159,33 +159,54 @@ TEST(EncodeDibAlphaToPng, StoresTheRowsAsTheyAreOnlyWhenFast) {
   }
 }
 
-// The pixels go as they are, so the size is known before: of the stream's room no more is left over
-// than a block header for each 32 KiB of rows and the frame of a chunk, and the stream never grows.
-TEST(FastPngSize, HoldsTheStoredFileWithoutGrowing) {
+uint64_t StoredSize(int64_t width, int64_t height, int bitCount, bool transparency) {
+  const DibPtr colour = MakeDib(width, height, bitCount);
+  const DibPtr alpha = transparency ? MakeDib(width, height, 8) : nullptr;
+  CFileMemory stream(OpenMode::ReadWrite);
+  EXPECT_TRUE(EncodeDibAlphaToPng(stream, *colour, alpha.get(), {.fast = true}));
+  const uint64_t predicted = StoredPngSize(*colour, alpha.get());
+  EXPECT_EQ(predicted, stream.Contents().size())
+      << width << " x " << height << ", " << bitCount << (transparency ? " and 8" : "");
+  return predicted;
+}
+
+// The record of a stored PNG declares its size before the first byte, so the size has to be the
+// encoder's to the byte: where zlib cuts its blocks depends on the length of the rows and on how
+// full the output is, around 32 and 64 KiB, and small images have a small window.
+TEST(StoredPngSize, IsTheSizeOfTheStoredFile) {
   const struct {
     int64_t width, height;
     int bitCount;
     bool transparency;
   } cases[] = {
-      {1, 1, 8, true},     {1, 1, 24, true},     {3, 2, 8, false},      {5, 3, 1, false},
-      {7, 1, 4, false},    {2, 2, 24, false},    {300, 300, 24, true},  {8191, 1, 24, true},
-      {16384, 1, 8, true}, {1, 30000, 24, true}, {100'000, 3, 8, true}, {640, 480, 24, true},
+      {1, 1, 8, true},      {1, 1, 24, true},     {3, 2, 8, false},      {5, 3, 1, false},
+      {7, 1, 4, false},     {2, 2, 24, false},    {10, 10, 24, true},    {121, 1, 8, true},
+      {122, 1, 8, true},    {2000, 4, 8, true},   {2000, 5, 8, true},    {300, 300, 24, true},
+      {8191, 1, 24, true},  {8192, 3, 24, true},  {16384, 1, 8, true},   {16384, 2, 24, true},
+      {1, 30000, 24, true}, {1, 40000, 8, true},  {100'000, 3, 8, true}, {640, 480, 24, true},
+      {4096, 64, 24, true}, {12032, 9, 24, true}, {9933, 7, 24, true},   {20000, 5, 8, false},
   };
-  for (const auto& c : cases) {
-    const DibPtr colour = MakeDib(c.width, c.height, c.bitCount);
-    std::ranges::copy(Noise(colour->Pixels().size()), colour->Pixels().begin());
-    const DibPtr transparency = c.transparency ? MakeDib(c.width, c.height, 8) : nullptr;
-    const uint64_t size = FastPngSize(*colour, transparency.get());
-    const uint64_t rows = c.height * (1 + (c.width * (c.bitCount + 8 * c.transparency) + 7) / 8);
-    CFileMemory stream(OpenMode::ReadWrite);
-    stream.Reserve(size);
-    const uint8_t* room = stream.Contents().data();
-    ASSERT_TRUE(EncodeDibAlphaToPng(stream, *colour, transparency.get(), {.fast = true}));
-    EXPECT_EQ(stream.Contents().data(), room) << c.width << " x " << c.height;
-    EXPECT_LE(stream.Contents().size(), size) << c.width << " x " << c.height;
-    EXPECT_LE(size - stream.Contents().size(), 5 * (rows / (32 * 1024)) + 12) << c.width;
+  for (const auto& c : cases) StoredSize(c.width, c.height, c.bitCount, c.transparency);
+  for (int64_t width = 1; width < 3000; width += 37) {
+    StoredSize(width, 50, 24, true);
+    StoredSize(width, 61, 8, true);
   }
-  EXPECT_EQ(FastPngSize(*MakeDib(2, 2, 32), MakeDib(2, 2, 8).get()), 0u);
+}
+
+TEST(StoredPngSize, DoesNotDependOnThePixels) {
+  const DibPtr colour = MakeDib(700, 90, 24);
+  const DibPtr alpha = MakeDib(700, 90, 8);
+  std::ranges::copy(Noise(colour->Pixels().size()), colour->Pixels().begin());
+  std::ranges::copy(Noise(alpha->Pixels().size()), alpha->Pixels().begin());
+  CFileMemory stream(OpenMode::ReadWrite);
+  ASSERT_TRUE(EncodeDibAlphaToPng(stream, *colour, alpha.get(), {.fast = true}));
+  EXPECT_EQ(stream.Contents().size(), StoredSize(700, 90, 24, true));
+}
+
+TEST(StoredPngSize, IsZeroForBitmapsThatTheEncoderRefuses) {
+  EXPECT_EQ(StoredPngSize(*MakeDib(2, 2, 32), MakeDib(2, 2, 8).get()), 0u);
+  EXPECT_EQ(StoredPngSize(*MakeDib(2, 2, 24), MakeDib(2, 3, 8).get()), 0u);
+  EXPECT_EQ(StoredPngSize(*MakeDib(2, 2, 2), nullptr), 0u);
 }
 
 TEST(PngEncoders, RefuseBitmapsWithoutAPngForm) {

@@ -69,6 +69,85 @@ TEST(RecordWriter, WritesEachFieldByItsType) {
                            {TagUp}}));
 }
 
+TEST(RecordWriter, WritesTheEndOfARecordAsItIsMade) {
+  MemoryStream stream;
+  CExporter exporter;
+  ASSERT_TRUE(exporter.OpenStream(&stream));
+  RecordWriter writer(exporter);
+  writer.Write(TagLayer);
+  const Bytes png = Noise(1500);
+  {
+    RecordTail tail = writer.Begin(TagBitmapPng, png.size(), Utf16Name{u"g"});
+    EXPECT_EQ(tail.Number(), 2);
+    tail.Write(std::span(png).first(1));
+    tail.Write(std::span(png).subspan(1, 1000));
+    tail.Write({});
+    tail.Write(std::span(png).subspan(1001));
+    EXPECT_TRUE(tail.Close());
+    EXPECT_TRUE(tail.Close());
+  }
+  RecordTail empty = writer.Begin(TagThumbnail, 0);
+  EXPECT_TRUE(empty.Close());
+  EXPECT_EQ(writer.Write(TagUp), 4);
+  ASSERT_TRUE(exporter.Finish());
+  EXPECT_EQ(
+      stream.contents,
+      NativeMagic() +
+          Framed({{TagLayer}, {TagBitmapPng, Hex("6700 0000") + png}, {TagThumbnail}, {TagUp}}));
+}
+
+// A record's size stands before its bytes, so an end that falls short or runs over would misplace
+// every record behind it. The bytes beyond the size are not written, and the stream does not
+// finish.
+TEST(RecordWriter, LosesARecordWhoseEndIsNotItsSize) {
+  const Bytes png = Noise(100);
+  const struct {
+    const char* what;
+    uint64_t size;
+    size_t written;
+    bool closed;
+  } cases[] = {
+      {"one byte short", 101, 100, true},
+      {"one byte over", 99, 100, true},
+      {"nothing", 100, 0, true},
+      {"left open when the next record comes", 100, 50, false},
+  };
+  for (const auto& c : cases) {
+    MemoryStream stream;
+    CExporter exporter;
+    ASSERT_TRUE(exporter.OpenStream(&stream));
+    RecordWriter writer(exporter);
+    RecordTail tail = writer.Begin(TagBitmapPng, c.size);
+    tail.Write(std::span(png).first(c.written));
+    if (c.closed) {
+      EXPECT_FALSE(tail.Close()) << c.what;
+    }
+    writer.Write(TagEndOfFile);
+    EXPECT_FALSE(tail.Close()) << c.what;
+    EXPECT_FALSE(exporter.Finish()) << c.what;
+    const Bytes framing = Le32(TagBitmapPng) + Le32(static_cast<int64_t>(c.size));
+    EXPECT_EQ(stream.contents,
+              NativeMagic() + framing +
+                  Bytes(png.begin(), png.begin() + std::min<size_t>(c.written, c.size)) +
+                  Framed({{TagEndOfFile}}))
+        << c.what;
+  }
+}
+
+TEST(RecordWriter, DropsTheEndOfARecordTooLargeForAStream) {
+  MemoryStream stream;
+  CExporter exporter;
+  ASSERT_TRUE(exporter.OpenStream(&stream));
+  RecordWriter writer(exporter);
+  RecordTail tail = writer.Begin(TagBitmapPng, kMaxRecordSize, Utf16Name{u"g"});
+  EXPECT_EQ(tail.Number(), 0);
+  tail.Write(Noise(10));
+  EXPECT_FALSE(tail.Close());
+  EXPECT_EQ(writer.Write(TagEndOfFile), 1);
+  EXPECT_FALSE(exporter.Finish());
+  EXPECT_EQ(stream.contents, NativeMagic() + Framed({{TagEndOfFile}}));
+}
+
 // Writes 1,324 bytes and answers what Finish does.
 bool WriteDocument(MemoryStream& stream) {
   CExporter exporter;

@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, MemoryRunsOut, testing::ValuesIn(kJourneys));
 INSTANTIATE_TEST_SUITE_P(SlowSweep, OneAllocationFails,
                          testing::Values(Journey{"ImportCmyk", Direction::Import, CmykPsd, true}));
 
-// Memory may run out for any record, the PNG's among them, which are written from where they lie:
-// the records are then cut short by ErrOutOfMemory, which the host sees as "Not enough memory",
-// and are otherwise whole.
+// Memory may run out for any record, the PNG's among them, which are written from where they lie or
+// as they are made: the records are then cut short by ErrOutOfMemory, which the host sees as "Not
+// enough memory", and are otherwise whole.
 TEST(DocumentTree, IsWholeOrSaysThatMemoryRanOut) {
   const TempFolder folder;
   const MessageBoxCapture noBoxes{[](const std::string&, const std::string&) {}};
