@@ -415,8 +415,9 @@ TEST_F(Export, RefusesATextThatReachesBeyondWhatAFileHolds) {
 // A document keeps the resolution that its file had, as an import of one at 1 dpi leaves it.
 TEST_F(Export, KeepsAResolutionThatTheDialogWouldNotOffer) {
   for (const double dpi : {1.0, 11.5, 9000.0, 65535.0}) {
-    const Layers layers = Exported({ResolutionRecord(dpi), kPage, Black(1, 1), LayerRecord(u"a"),
-                                    Object(2)});
+    const auto tenPixels = static_cast<uint32_t>(720'000 / dpi);
+    const Layers layers = Exported({ResolutionRecord(dpi), PageRecord(tenPixels, tenPixels),
+                                    Black(1, 1), LayerRecord(u"a"), Object(2)});
     ASSERT_THAT(layers, SizeIs(1)) << dpi;
     EXPECT_EQ(layers[0].resolution, static_cast<int32_t>(dpi + 0.5)) << dpi;
   }
@@ -532,7 +533,6 @@ TEST_F(Export, ReportsEveryFailureAndLeavesTheOldFile) {
     EXPECT_THAT(folder_.Names(), ElementsAre(u"a.psd")) << c.what;
   }
   EXPECT_THAT(boxes_.lines, SizeIs(0));
-
 
   MemoryStream input(NativeStream({kPage, layer}));
   EXPECT_EQ(client_.Export(folder_.PathOf(u""), &input), FailureWithMessage(ErrFileCreate));
