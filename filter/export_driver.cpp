@@ -22,10 +22,6 @@ namespace {
 // Pixels a side. A larger document needs the large-document format, which nothing asks for.
 constexpr int64_t kMaxPsdSide = 30000;
 
-// Layer records of a file, the two of each group among them: the count is signed 16 bits, and a
-// negative one means something else.
-constexpr size_t kMaxPsdLayerRecords = INT16_MAX;
-
 // The handler, and with it every bitmap that no layer shows, is gone before the file is written.
 HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
   ExportRecordHandler handler;

@@ -25,12 +25,6 @@ PsdReadResult ReadDocument(std::u16string_view path) {
   return psd;
 }
 
-// A resolution of 0 or less asks for none. One that the settings dialog would refuse, infinite or
-// NaN among them, would give a page of no size, or one that the export cannot take.
-bool AsksForWrongResolution(std::optional<double> option) {
-  return option && !(*option <= 0) && !IsDialogResolution(*option);
-}
-
 double ChooseResolution(int32_t documentDpi, std::optional<double> option) {
   if (option && *option > 0) return *option;
   return documentDpi > 0 && documentDpi != kNominalScreenDpi ? documentDpi : kDefaultDpi;
@@ -62,7 +56,7 @@ void MergeMask(PsdLayerRecord& layer) {
 
 HRESULT CFilter::ImportPsd(CExporter& exporter, std::u16string_view pathAndOptions) {
   const OptionList options = ParseOptionList(pathAndOptions);
-  if (AsksForWrongResolution(options.dpi)) return ReportFailure(StringId::WrongDpiValue);
+  if (AsksForWrongResolution(options)) return ReportFailure(StringId::WrongDpiValue);
   PsdReadResult psd = ReadDocument(options.path);
 
   ConversionDpi() = ChooseResolution(psd.layers.front().resolution, options.dpi);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kRgbBitsPerPixel = 24;
 constexpr uint8_t kWhite = 255;
-constexpr size_t kMaxLayerRecords = INT16_MAX;  // A negative count has a meaning of its own.
 
 // The file being written, and the form of its image.
 struct PsdOutputState {
@@ -35,7 +34,7 @@ BErrorCode Shown(BErrorCode code) {
 
 PsdDocumentInfo DescribeDocument(const PsdFileContext& context) {
   const auto layers = context.layers;
-  if (layers.empty() || layers.size() > kMaxLayerRecords) throw CBException(ErrInvalidParameter);
+  if (layers.empty() || layers.size() > kMaxPsdLayerRecords) throw CBException(ErrInvalidParameter);
   const Rect& canvas = layers.front().layerRect;
   if (!std::in_range<uint32_t>(canvas.Width()) || !std::in_range<uint32_t>(canvas.Height())) {
     throw CBException(ErrInvalidParameter);

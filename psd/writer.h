@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,6 +9,10 @@
 #include "psd/layer_record.h"
 
 namespace stratify {
+
+// The most layer records a file holds, those that open and close groups among them: the count is
+// signed 16 bits, and a negative one has a meaning of its own.
+constexpr size_t kMaxPsdLayerRecords = INT16_MAX;
 
 // Writes `layers`, bottom first, as an 8-bit RGB document with a white composite image. The first
 // layer gives the canvas and the resolution. Colour bitmaps have 24 bits, and every bitmap has the
