@@ -199,8 +199,7 @@ class ObjElements {
   size_t size_;
 };
 
-// A number as EngineData has it, followed by a blank: an integer, or a real of one to four
-// decimals.
+// A number as EngineData has it: an integer, or a real of one to four decimals.
 std::string FormatEngineNumber(double number, bool isInteger);
 
 }  // namespace stratify

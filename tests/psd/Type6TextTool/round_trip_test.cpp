@@ -2,10 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
+#include "common/byte_reader.h"
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/text_builder.h"
 #include "psd/Type6TextTool/type6_import.h"
@@ -24,6 +28,7 @@ int32_t NoWidth(std::u16string_view, bool, bool) noexcept { return 0; }
 struct Exported {
   LayerTextRecord text;
   Obj root;
+  std::string engineData;
 };
 
 Exported RoundTrip(const Type6Block& block) {
@@ -40,7 +45,7 @@ Exported RoundTrip(const Type6Block& block) {
   FeedRecords(builder, layer, records, number);
   AdobeDictProcessor reader;
   EXPECT_TRUE(reader.SetInput(layer.engineData) && reader.Parse());
-  return {layer.textRecord, reader.Root()};
+  return {layer.textRecord, reader.Root(), std::string(AsText(layer.engineData))};
 }
 
 struct Point {
@@ -55,6 +60,23 @@ std::array<Point, 4> Corners(const BlockTransform& transform, const std::array<d
     return {xx * x + yx * y + tx, xy * x + yy * y + ty};
   };
   return {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+}
+
+// Readers that go line by line and strip nothing take a blank at the end of a line for part of
+// the value.
+TEST(Type6RoundTrip, NoLineOfTheExportedEngineDataEndsInABlank) {
+  const Type6Block block{.text = u"Hi\rthere\r",
+                         .paragraphs = {{3}, {6}},
+                         .styles = {{4, "/FontSize 12 /Underline true"}, {5, "/FontSize 9.5"}},
+                         .box = "0 0 99 99"};
+  const Exported exported = RoundTrip(block);
+  ASSERT_THAT(exported.engineData, ::testing::HasSubstr("/RunArray ["));
+  std::string_view rest = exported.engineData;
+  for (size_t line = 1; !rest.empty(); ++line) {
+    const std::string_view text = rest.substr(0, rest.find('\n'));
+    EXPECT_FALSE(text.ends_with(' ') || text.ends_with('\t')) << "line " << line << ": " << text;
+    rest.remove_prefix(std::min(text.size() + 1, rest.size()));
+  }
 }
 
 TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {

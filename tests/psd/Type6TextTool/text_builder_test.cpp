@@ -827,7 +827,7 @@ TEST_F(TextBuilder, CopesWithAFontForEachOfManyRuns) {
     Feed({Font(u"F"s + char16_t(0x100 + i)), Value(TagTypeface, recordNumber_ + 1), Text(u"a")});
   }
   Feed({kEnd, kUp});
-  EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999 \n"), std::string_view::npos);
+  EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999\n"), std::string_view::npos);
 }
 
 TEST(StoryEngineData, RunsThatDifferInAnythingKeepEntriesOfTheirOwn) {
