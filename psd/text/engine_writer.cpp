@@ -11,7 +11,9 @@
 namespace stratify {
 namespace {
 
-constexpr int kDecimals = 4;
+// Enough that a size comes back to the millipoint at any resolution, and a colour level to the
+// level; more than the five that the format's own files hold would only lengthen them.
+constexpr int kDecimals = 5;
 
 void Indent(vcFile& file, size_t depth) { file.WriteText(std::string(depth, '\t')); }
 
@@ -119,6 +121,10 @@ std::string FormatEngineNumber(double number, bool isInteger) {
                                      std::chars_format::fixed, kDecimals);
   std::string text(digits.data(), written.ptr);
   while (text.ends_with('0') && !text.ends_with(".0")) text.pop_back();
+  // A fraction goes without the 0 before its point; 0 itself keeps it.
+  const size_t sign = text.starts_with('-') ? 1 : 0;
+  const std::string_view magnitude = std::string_view(text).substr(sign);
+  if (magnitude.starts_with("0.") && magnitude != "0.0") text.erase(sign, 1);
   return text;
 }
 

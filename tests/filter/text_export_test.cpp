@@ -155,7 +155,7 @@ TEST_F(TextExport, LaterLayersUseTheDefinitionsOfEarlierStories) {
                         {TagColourRef, Le32(6)},
                         Text(u"a"),
                         kUp}),
-              HasSubstr("/Values [ 1.0 1.0 0.2 0.0 ]"));
+              HasSubstr("/Values [ 1.0 1.0 .2 0.0 ]"));
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST(EngineReader, BuildsTheTreeOfAnyText) {
   } cases[] = {
       {"surroundings", "\n\nx < <</A 1>>/B 2 >>", "<< /A 1 >>"},
       {"numbers", "<< /A [ 4 36.0 .583 -3 1. +2 1.5e2 - 3-4 . -.5 ] >>",
-       "<< /A [ 4 36.0 0.583 -3 1.0 2 150.0 0 3 0.0 -0.5 ] >>"},
+       "<< /A [ 4 36.0 .583 -3 1.0 2 150.0 0 3 0.0 -.5 ] >>"},
       {"integers beyond 32 bits", "<< /A [ 99999999999 -99999999999 ] >>",
        "<< /A [ 2147483647 -2147483648 ] >>"},
       {"names drop the key", "<< /A 1e5 1 /B 1.2.3 2 /C True /D false >>", "<< /D false >>"},
@@ -324,17 +324,21 @@ TEST(EngineWriter, EveryUnitSurvivesWritingAndReading) {
   EXPECT_TRUE(Parsed(Written(root)).GetMember("Text").GetText() == text);
 }
 
-TEST(EngineWriter, RoundsRealsToFourDecimalsAndCutsIntegers) {
+// As many decimals as the format's own files hold, which take a size back to the millipoint and a
+// colour back to its level.
+TEST(EngineWriter, WritesRealsToFiveDecimalsAndCutsIntegers) {
   const struct {
     double number;
     bool isInteger;
     const char* text;
   } cases[] = {
-      {-2.7, kInteger, "-2"},     {1e30, kInteger, "2147483647"},
-      {100.0, kReal, "100.0"},    {0.583, kReal, "0.583"},
-      {1.05, kReal, "1.05"},      {23.99999, kReal, "24.0"},
-      {0.03125, kReal, "0.0312"}, {0.00005, kReal, "0.0001"},
-      {-0.00001, kReal, "-0.0"},  {1e20, kReal, "100000000000000000000.0"},
+      {-2.7, kInteger, "-2"},        {1e30, kInteger, "2147483647"},
+      {100.0, kReal, "100.0"},       {1.05, kReal, "1.05"},
+      {23.99999, kReal, "23.99999"}, {10 * 96 / 72.0, kReal, "13.33333"},
+      {0.583, kReal, ".583"},        {214 / 255.0, kReal, ".83922"},
+      {0.03125, kReal, ".03125"},    {0.000005, kReal, ".00001"},
+      {0.000004, kReal, "0.0"},      {-0.59346, kReal, "-.59346"},
+      {-0.000001, kReal, "-0.0"},    {1e20, kReal, "100000000000000000000.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatEngineNumber(c.number, c.isInteger), c.text);
   EXPECT_EQ(FormatEngineNumber(std::numeric_limits<double>::lowest(), kReal).size(), 312u);
