@@ -23,6 +23,10 @@ int32_t StoryLength(double pixels);
 // The same for what cannot be negative, such as a width or a font size.
 uint32_t StorySize(double pixels);
 
+// The same to the nearest millipoint, for a size that was a whole number of millipoints before it
+// became pixels, so that it comes back as itself.
+uint32_t NearestStorySize(double pixels);
+
 // Whether `code` ends a line or is another of the codes that no text record may hold.
 constexpr bool IsNonTextChar(char16_t code) {
   return code == u'\r' || code == u'\n' || code < u'\t';
