@@ -118,7 +118,7 @@ class RunWriter {
     EmitTracking();
     EmitColour();
     const double shift = Number("BaselineShift") * story_.scale;
-    if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, StoryLength(shift));
+    if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, NearestStoryLength(shift));
     writer_.Up();
   }
 

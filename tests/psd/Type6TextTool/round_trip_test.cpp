@@ -343,5 +343,37 @@ TEST(Type6RoundTrip, SizesAndColoursComeBackExactly) {
   EXPECT_EQ(colours, levels);
 }
 
+// Lengths are whole millipoints in the host too.
+TEST(Type6RoundTrip, LengthsComeBackExactly) {
+  const NativeRecord plain{TagTextStory, Le32(36000) + Le32(72000) + Le32(1)};
+  for (const double dpi : {12.0, 96.0, 300.0, 8192.0}) {
+    for (const int64_t length : {1, 999, 1000, 7777, 13000}) {
+      const NativeRecords content = {{TagLineInfo, Le32(0) + Le32(0) + Le32(-length)},
+                                     {TagParagraph},
+                                     {TagDown},
+                                     {TagStartIndent, Le32(length)},
+                                     {TagFirstLineIndent, Le32(2 * length)},
+                                     {TagEndIndent, Le32(length)},
+                                     {TagSpaceBefore, Le32(length)},
+                                     {TagSpaceAfter, Le32(length)},
+                                     {TagTextString, LeUnits(u"a")},
+                                     {TagDown},
+                                     {TagBaselineShift, Le32(-length)},
+                                     {TagUp},
+                                     {TagParagraphEnd},
+                                     {TagUp}};
+      const NativeRecords records = ThereAndBack(plain, content, dpi);
+      const std::pair<const char*, int64_t> expected[] = {
+          {"FirstLineIndent ", 2 * length}, {"StartIndent ", length}, {"EndIndent ", length},
+          {"SpaceBefore ", length},         {"SpaceAfter ", length},  {"LineSpacing ", length},
+          {"BaselineShift ", -length}};
+      for (const auto& [label, value] : expected) {
+        EXPECT_THAT(Numbers(records, label, 1), ::testing::Contains(value))
+            << label << length << " at " << static_cast<int>(dpi) << " dpi";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stratify
