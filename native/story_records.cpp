@@ -14,6 +14,12 @@ int32_t StoryLength(double pixels) {
 
 uint32_t StorySize(double pixels) { return std::max(StoryLength(pixels), 0); }
 
+int32_t NearestStoryLength(double pixels) {
+  return RoundSaturated<int32_t>(PixelsToMillipoints(pixels));
+}
+
+uint32_t NearestStorySize(double pixels) { return std::max(NearestStoryLength(pixels), 0); }
+
 void WriteStoryRecord(RecordWriter& writer, const std::optional<StoryMatrix>& matrix, Coord anchor,
                       bool autoKern) {
   if (matrix) {

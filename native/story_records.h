@@ -20,8 +20,15 @@ inline constexpr uint8_t kAreaText = 1;
 // Pixels as millipoints, cut toward zero; the nearer limit when that does not fit, 0 for NaN.
 int32_t StoryLength(double pixels);
 
+// The same to the nearest millipoint, for a length that was a whole number of millipoints before
+// it became pixels, so that it comes back as itself.
+int32_t NearestStoryLength(double pixels);
+
 // The same for what cannot be negative, such as a width or a font size.
 uint32_t StorySize(double pixels);
+
+// The nearest millipoint, for a size as for a length.
+uint32_t NearestStorySize(double pixels);
 
 // Whether `code` ends a line or is another of the codes that no text record may hold.
 constexpr bool IsNonTextChar(char16_t code) {

@@ -87,13 +87,18 @@ void WriteSectionDivider(vcFile& file, SectionType type) {
   });
 }
 
+// Readers step from block to block by the stated length padded to 4, so the length counts the
+// filler.
 void WriteUnicodeName(vcFile& file, std::u16string_view name) {
   file.WriteText(kBlockSignature);
   file.WriteText(kUnicodeNameKey);
-  WriteWithLength(file, [&] {
-    file.WriteInt32(static_cast<uint32_t>(name.size()), kBigEndian);
-    file.WriteUtf16(name, kBigEndian);
-  });
+  WriteWithLength(
+      file,
+      [&] {
+        file.WriteInt32(static_cast<uint32_t>(name.size()), kBigEndian);
+        file.WriteUtf16(name, kBigEndian);
+      },
+      kLayerInfoAlignment);
 }
 
 void WriteTextBlock(vcFile& file, const PsdLayerRecord& layer) {

@@ -101,10 +101,10 @@ void WriteParagraphAttributes(RecordWriter& writer, const Obj& properties) {
   // The host measures the first line from the edge, not from the start indent.
   const double start = number("StartIndent"), firstLine = number("FirstLineIndent");
   if (counts(start) || counts(firstLine)) {
-    writer.Write(TagFirstLineIndent, StoryLength(start + firstLine));
+    writer.Write(TagFirstLineIndent, NearestStoryLength(start + firstLine));
   }
   for (const auto& [key, tag] : kParagraphLengths) {
-    if (counts(number(key))) writer.Write(tag, StoryLength(number(key)));
+    if (counts(number(key))) writer.Write(tag, NearestStoryLength(number(key)));
   }
 }
 
@@ -209,7 +209,8 @@ class StoryWriter {
   void WriteLeading(const Obj& style, double scale) {
     const Obj automatic = style.GetMember("AutoLeading");
     if (automatic.IsNull() || automatic.GetBool()) return;
-    writer_.Write(TagLineSpacing, StoryLength(style.GetMember("Leading").GetNumber() * scale));
+    writer_.Write(TagLineSpacing,
+                  NearestStoryLength(style.GetMember("Leading").GetNumber() * scale));
   }
 
   RecordWriter& writer_;

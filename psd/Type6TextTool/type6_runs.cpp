@@ -18,7 +18,7 @@ constexpr double kLeastPlainRatio = 0.999999999;
 constexpr double kGreatestPlainRatio = 1.00000001;
 constexpr double kLeastShift = 1e-7;
 
-constexpr double kRgbScale = 255.5;
+constexpr double kRgbLevels = 255;
 
 double NumberOr(const Obj& value, double missing) {
   return value.IsNull() ? missing : value.GetNumber();
@@ -118,7 +118,7 @@ class RunWriter {
     EmitTracking();
     EmitColour();
     const double shift = Number("BaselineShift") * story_.scale;
-    if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, StoryLength(shift));
+    if (std::abs(shift) > kLeastShift) writer_.Write(TagBaselineShift, NearestStoryLength(shift));
     writer_.Up();
   }
 
@@ -127,7 +127,7 @@ class RunWriter {
     const double vertical = NumberOr(style_.GetMember("VerticalScale"), 1.0);
     const double ratio = NumberOr(style_.GetMember("HorizontalScale"), 1.0) / vertical;
     writer_.Write(TagTypeface, font.recordNumber);
-    writer_.Write(TagFontSize, StorySize(size * vertical * story_.scale));
+    writer_.Write(TagFontSize, NearestStorySize(size * vertical * story_.scale));
     if (std::isfinite(ratio) && (ratio < kLeastPlainRatio || ratio > kGreatestPlainRatio)) {
       writer_.Write(TagAspectRatio, ToFixed16(ratio));
     }
@@ -154,7 +154,7 @@ class RunWriter {
     const Obj type = colour.GetMember("Type");
     const Obj values = colour.GetMember("Values");  // The first is the opacity.
     const auto rgb = [&values](size_t i) {
-      return TruncateSaturated<uint8_t>(values.GetElement(i).GetNumber() * kRgbScale);
+      return RoundSaturated<uint8_t>(values.GetElement(i).GetNumber() * kRgbLevels);
     };
     const auto component = [&values](size_t i) {
       return TruncateSaturated<uint32_t>(values.GetElement(i).GetNumber() * kComponentScale);

@@ -199,8 +199,8 @@ class ObjElements {
   size_t size_;
 };
 
-// A number as EngineData has it, followed by a blank: an integer, or a real of one to four
-// decimals.
+// A number as EngineData has it: an integer, or a real of one to five decimals, without the 0
+// before the point of a fraction (".5", "-.25", but "0.0").
 std::string FormatEngineNumber(double number, bool isInteger);
 
 }  // namespace stratify

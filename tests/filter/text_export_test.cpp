@@ -48,7 +48,7 @@ TEST_F(TextExport, ALayerKeepsItsFirstStory) {
   const std::string file = Exported({kDpi, Page(), kLayer, kStory, kDown, Text(u"A"), kUp,  //
                                      kStory, kDown, Text(u"B"), kUp});
   EXPECT_THAT(file, HasSubstr("/Text (\xFE\xFF\0A)"s));
-  EXPECT_THAT(file, HasSubstr("/FontSize 16.0 "));
+  EXPECT_THAT(file, HasSubstr("/FontSize 16.0\n"));
 }
 
 TEST_F(TextExport, AStoryAmongTheChildrenOfARecordThatIsNotReadIsPassedOver) {
@@ -155,7 +155,7 @@ TEST_F(TextExport, LaterLayersUseTheDefinitionsOfEarlierStories) {
                         {TagColourRef, Le32(6)},
                         Text(u"a"),
                         kUp}),
-              HasSubstr("/Values [ 1.0 1.0 0.2 0.0 ]"));
+              HasSubstr("/Values [ 1.0 1.0 .2 0.0 ]"));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(TextRoundTrip, KeepsTheTextLayersOfAnExportedFile) {
     TextString "Big"
       Typeface "Arial", FontSize 15000, RgbColour 255 0 0, ColourRef ^
     TextString "small"
-      Typeface "Georgia", FontSize 4500, Italic, RgbColour 0 127 255, ColourRef ^
+      Typeface "Georgia", FontSize 4500, Italic, RgbColour 0 128 255, ColourRef ^
 layer note
     TextString "note"
       Typeface "Courier New", FontSize 6000, RgbColour 0 0 0, ColourRef ^

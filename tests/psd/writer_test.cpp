@@ -114,28 +114,28 @@ TEST(PsdWriter, WritesRecordsAndThenTheirChannels) {
       Written({background, layer}).layerInfo,
       Hex("0002") +
           Hex("00000000 00000000 00000001 00000001 0003 000000000006 000100000006 000200000006") +
-          BytesOf("8BIMnorm") + Hex("FF 00 01 00 00000046") + kNoMaskAndFullRanges +
-          Hex("01410000") + BytesOf("8BIMluni") + Hex("00000006 00000001 0041") +
+          BytesOf("8BIMnorm") + Hex("FF 00 01 00 00000048") + kNoMaskAndFullRanges +
+          Hex("01410000") + BytesOf("8BIMluni") + Hex("00000008 00000001 0041 0000") +
           Hex("00000002 FFFFFFFF 00000004 00000001 0004") +
           Hex("FFFF0000000B 00000000000B 00010000000B 00020000000B") + BytesOf("8BIMlum ") +
           Hex("7F 00 02 00 00000050") + kNoMaskAndFullRanges + Hex("04E9743F73000000") +
           BytesOf("8BIMluni") + Hex("0000000C 00000004 00E9 0074 65E5 0073") +
           Hex("0001 0002 0003  0001 0002 0002  0001 0002 0001") +
           Hex("0001 0003 0002 010080 FFFF  0001 0003 0002 013031 FF60") +
-          Hex("0001 0003 0002 012021 FF50  0001 0002 0003 FF10 014041"));
+          Hex("0001 0003 0002 012021 FF50  0001 0002 0003 FF10 014041") +
+          Bytes(2));  // up to a multiple of 4
 }
 
 TEST(PsdWriter, GivesAGroupRecordADividerAndEmptyChannelsTheirCompression) {
   PsdLayerRecord end = EmptyLayer(u"end");
   end.sectionType = SectionType::GroupEnd;
   end.hidden = true;
-  EXPECT_EQ(Written({end}).layerInfo,
-            Hex("0001") + Bytes(16) +
-                Hex("0004 FFFF00000002 000000000002 000100000002 000200000002") +
-                BytesOf("8BIMnorm") + Hex("FF 00 3A 00 00000062") + kNoMaskAndFullRanges +
-                Hex("03656E64") + BytesOf("8BIMlsct") + Hex("0000000C 00000003") +
-                BytesOf("8BIMpass8BIMluni") + Hex("0000000A 00000003 0065 006E 0064") + Bytes(8) +
-                Bytes(2));  // up to a multiple of 4
+  EXPECT_EQ(
+      Written({end}).layerInfo,
+      Hex("0001") + Bytes(16) + Hex("0004 FFFF00000002 000000000002 000100000002 000200000002") +
+          BytesOf("8BIMnorm") + Hex("FF 00 3A 00 00000064") + kNoMaskAndFullRanges +
+          Hex("03656E64") + BytesOf("8BIMlsct") + Hex("0000000C 00000003") +
+          BytesOf("8BIMpass8BIMluni") + Hex("0000000C 00000003 0065 006E 0064 0000") + Bytes(8));
 }
 
 TEST(PsdWriter, PutsTheTextBlockBetweenTheTwoNames) {
@@ -164,7 +164,8 @@ TEST(PsdWriter, PutsTheTextBlockBetweenTheTwoNames) {
 TEST(PsdWriter, MakesALayerWithoutTransparencyOpaque) {
   const Bytes layerInfo = Written({LayerOf(MakeDib(10, 2, 24))}).layerInfo;
   EXPECT_TRUE(Holds(layerInfo, Hex("0004 FFFF0000000A")));
-  EXPECT_TRUE(Holds(layerInfo, Hex("0041  0001 0002 0002 F7FF F7FF  0001 0002 0002 F700 F700")));
+  EXPECT_TRUE(
+      Holds(layerInfo, Hex("0041 0000  0001 0002 0002 F7FF F7FF  0001 0002 0002 F700 F700")));
 }
 
 TEST(PsdWriter, CutsOnlyTheShortName) {
@@ -183,7 +184,6 @@ TEST(PsdWriter, WritesImagesLargerThanItsBuffer) {
   }
 
   const Sections file = Written({layer});
-  blue = std::move(blue) + Bytes(2);  // up to a multiple of 4
   EXPECT_TRUE(std::ranges::equal(std::span(file.layerInfo).last(blue.size()), blue));
   EXPECT_TRUE(file.composite ==
               Hex("0001") + Times(60000, Hex("0004")) + Times(60000, Hex("B8FF 00FF")));

@@ -2,14 +2,23 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/byte_reader.h"
+#include "common/file_memory.h"
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/text_builder.h"
 #include "psd/Type6TextTool/type6_import.h"
 #include "psd/text/engine_reader.h"
+#include "psd/text/type_tool_block.h"
 #include "tests/psd/Type6TextTool/feed_records.h"
 #include "tests/support/story_tree.h"
 #include "tests/support/type_tool_blocks.h"
@@ -24,6 +33,7 @@ int32_t NoWidth(std::u16string_view, bool, bool) noexcept { return 0; }
 struct Exported {
   LayerTextRecord text;
   Obj root;
+  std::string engineData;
 };
 
 Exported RoundTrip(const Type6Block& block) {
@@ -40,7 +50,45 @@ Exported RoundTrip(const Type6Block& block) {
   FeedRecords(builder, layer, records, number);
   AdobeDictProcessor reader;
   EXPECT_TRUE(reader.SetInput(layer.engineData) && reader.Parse());
-  return {layer.textRecord, reader.Root()};
+  return {layer.textRecord, reader.Root(), std::string(AsText(layer.engineData))};
+}
+
+// A story that the host hands over, taken to a 'TySh' block and back. `content` lies in one
+// paragraph of a story that `story` opens.
+NativeRecords ThereAndBack(const NativeRecord& story, const NativeRecords& content, double dpi) {
+  const NativeRecord down{TagDown}, up{TagUp};
+  NativeRecords records = {story, down};
+  records.insert(records.end(), content.begin(), content.end());
+  records.insert(records.end(),
+                 {{TagParagraph}, down, {TagTextString, LeUnits(u"a")}, {TagParagraphEnd}, up, up});
+  ConversionDpi() = dpi;
+  Type6TextBuilder builder(NoWidth);
+  EXPECT_TRUE(builder.LoadTemplates());
+  PsdLayerRecord exported{.layerRect = kCanvas, .kind = LayerKind::Text};
+  int32_t number = 0;
+  FeedRecords(builder, exported, records, number);
+
+  CFileMemory file(OpenMode::Create);
+  WriteTypeToolBlock(file, exported.textRecord, exported.engineData);
+  constexpr size_t kBlockHeader = 12;  // signature, key and length
+  const std::span block = file.Contents().subspan(kBlockHeader);
+  const PsdLayerRecord imported{.layerRect = kCanvas, .engineData = {block.begin(), block.end()}};
+  return WrittenRecords(
+      [&](RecordWriter& writer) {
+        EXPECT_EQ(ImportType6TextLayer(writer, imported), Type6ImportResult::Converted);
+      },
+      dpi);
+}
+
+// The numbers that follow each `label` in the story tree of `records`, in order.
+std::vector<int64_t> Numbers(const NativeRecords& records, std::string_view label, size_t count) {
+  const std::string tree = StoryTree(records);
+  std::vector<int64_t> numbers;
+  for (size_t at = tree.find(label); at != std::string::npos; at = tree.find(label, at + 1)) {
+    std::istringstream fields(tree.substr(at + label.size()));
+    for (size_t i = 0; i < count; ++i) fields >> numbers.emplace_back();
+  }
+  return numbers;
 }
 
 struct Point {
@@ -55,6 +103,23 @@ std::array<Point, 4> Corners(const BlockTransform& transform, const std::array<d
     return {xx * x + yx * y + tx, xy * x + yy * y + ty};
   };
   return {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+}
+
+// Readers that go line by line and strip nothing take a blank at the end of a line for part of
+// the value.
+TEST(Type6RoundTrip, NoLineOfTheExportedEngineDataEndsInABlank) {
+  const Type6Block block{.text = u"Hi\rthere\r",
+                         .paragraphs = {{3}, {6}},
+                         .styles = {{4, "/FontSize 12 /Underline true"}, {5, "/FontSize 9.5"}},
+                         .box = "0 0 99 99"};
+  const Exported exported = RoundTrip(block);
+  ASSERT_THAT(exported.engineData, ::testing::HasSubstr("/RunArray ["));
+  std::string_view rest = exported.engineData;
+  for (size_t line = 1; !rest.empty(); ++line) {
+    const std::string_view text = rest.substr(0, rest.find('\n'));
+    EXPECT_FALSE(text.ends_with(' ') || text.ends_with('\t')) << "line " << line << ": " << text;
+    rest.remove_prefix(std::min(text.size() + 1, rest.size()));
+  }
 }
 
 TEST(Type6RoundTrip, AreaTextKeepsItsBoxWhereItWas) {
@@ -208,6 +273,105 @@ TEST(Type6RoundTrip, AColourComesBackAsItLooks) {
     for (size_t i = 0; i < rgb.size(); ++i)
       rgb[i] = std::round(values.GetElement(i + 1).GetNumber() * 255);
     EXPECT_EQ(rgb, c.rgb) << c.what;
+  }
+}
+
+// Sizes are whole millipoints in the host and rarely whole pixels in the file; colours are levels
+// in the host and fractions in the file.
+TEST(Type6RoundTrip, SizesAndColoursComeBackExactly) {
+  const auto turned = [](double degrees) {
+    const double angle = degrees * std::numbers::pi / 180;
+    const auto fixed = [](double value) { return Le32(ToFixed16(value).raw); };
+    return NativeRecord{TagTextStoryMatrix, fixed(std::cos(angle)) + fixed(std::sin(angle)) +
+                                                fixed(-std::sin(angle)) + fixed(std::cos(angle)) +
+                                                Le32(36000) + Le32(72000) + Le32(1)};
+  };
+  const NativeRecord plain{TagTextStory, Le32(36000) + Le32(72000) + Le32(1)};
+  const std::vector<int64_t> points = {10000, 13000, 16000, 19000, 22000, 40000};
+  const std::vector<int64_t> odd = {1, 999, 10001, 12345, 1295999};
+  const struct {
+    const char* what;
+    NativeRecord story;
+    double dpi;
+    std::vector<int64_t> sizes;
+  } cases[] = {
+      {"96 dpi", plain, 96, points},
+      {"turned", turned(10), 96, {18000}},
+      {"turned the other way", turned(-70), 96, {18000, 10000}},
+      {"12 dpi", plain, 12, odd},
+      {"8192 dpi", plain, 8192, odd},
+      // A turn in 16.16 is not quite of length 1, which scales the letters by up to 1e-5.
+      {"turned at 300 dpi", turned(25), 300, {1, 999, 10001, 12345, 36000}},
+  };
+  for (const auto& c : cases) {
+    NativeRecords content;
+    for (const int64_t size : c.sizes) {
+      content.insert(content.end(), {{TagParagraph},
+                                     {TagDown},
+                                     {TagTextString, LeUnits(u"a")},
+                                     {TagDown},
+                                     {TagFontSize, Le32(size)},
+                                     {TagUp},
+                                     {TagParagraphEnd},
+                                     {TagUp}});
+    }
+    std::vector<int64_t> sizes = Numbers(ThereAndBack(c.story, content, c.dpi), "FontSize ", 1);
+    sizes.pop_back();  // The closing paragraph's.
+    EXPECT_EQ(sizes, c.sizes) << c.what;
+  }
+
+  NativeRecords definitions, runs = {{TagParagraph}, {TagDown}};
+  std::vector<int64_t> levels;
+  constexpr int32_t kFirstDefinition = 3;  // After the story and its level.
+  for (int32_t level = 0; level < 256; ++level) {
+    const std::array<uint8_t, 3> rgb = {static_cast<uint8_t>(level),
+                                        static_cast<uint8_t>(255 - level),
+                                        static_cast<uint8_t>(level * 97)};
+    definitions.push_back({TagRgbColour, Bytes(rgb.begin(), rgb.end())});
+    levels.insert(levels.end(), rgb.begin(), rgb.end());
+    runs.insert(runs.end(), {{TagTextString, LeUnits(u"a")},
+                             {TagDown},
+                             {TagColourRef, Le32(kFirstDefinition + level)},
+                             {TagUp}});
+  }
+  runs.insert(runs.end(), {{TagParagraphEnd}, {TagUp}});
+  definitions.insert(definitions.end(), runs.begin(), runs.end());
+  std::vector<int64_t> colours = Numbers(
+      ThereAndBack(NativeRecord{TagTextStory, Le32(0) + Le32(72000) + Le32(1)}, definitions, 96),
+      "RgbColour ", 3);
+  colours.resize(levels.size());  // Without the closing paragraph's.
+  EXPECT_EQ(colours, levels);
+}
+
+// Lengths are whole millipoints in the host too.
+TEST(Type6RoundTrip, LengthsComeBackExactly) {
+  const NativeRecord plain{TagTextStory, Le32(36000) + Le32(72000) + Le32(1)};
+  for (const double dpi : {12.0, 96.0, 300.0, 8192.0}) {
+    for (const int64_t length : {1, 999, 1000, 7777, 13000}) {
+      const NativeRecords content = {{TagLineInfo, Le32(0) + Le32(0) + Le32(-length)},
+                                     {TagParagraph},
+                                     {TagDown},
+                                     {TagStartIndent, Le32(length)},
+                                     {TagFirstLineIndent, Le32(2 * length)},
+                                     {TagEndIndent, Le32(length)},
+                                     {TagSpaceBefore, Le32(length)},
+                                     {TagSpaceAfter, Le32(length)},
+                                     {TagTextString, LeUnits(u"a")},
+                                     {TagDown},
+                                     {TagBaselineShift, Le32(-length)},
+                                     {TagUp},
+                                     {TagParagraphEnd},
+                                     {TagUp}};
+      const NativeRecords records = ThereAndBack(plain, content, dpi);
+      const std::pair<const char*, int64_t> expected[] = {
+          {"FirstLineIndent ", 2 * length}, {"StartIndent ", length}, {"EndIndent ", length},
+          {"SpaceBefore ", length},         {"SpaceAfter ", length},  {"LineSpacing ", length},
+          {"BaselineShift ", -length}};
+      for (const auto& [label, value] : expected) {
+        EXPECT_THAT(Numbers(records, label, 1), ::testing::Contains(value))
+            << label << length << " at " << static_cast<int>(dpi) << " dpi";
+      }
+    }
   }
 }
 

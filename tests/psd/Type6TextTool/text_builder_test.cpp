@@ -126,7 +126,7 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
       "/EveryLineComposer false /FirstLineIndent 0.0 /GlyphSpacing [ 1.0 1.0 1.0 ] /Hanging false "
       "/HyphenatedWordSize 6 /Justification 0 /KinsokuOrder 0 /LeadingType 0 "
       "/LetterSpacing [ 0.0 0.0 0.0 ] /PostHyphen 2 /PreHyphen 2 /SpaceAfter 0.0 /SpaceBefore 0.0 "
-      "/StartIndent 0.0 /WordSpacing [ 0.8 1.0 1.33 ] /Zone 36.0 >> ";
+      "/StartIndent 0.0 /WordSpacing [ .8 1.0 1.33 ] /Zone 36.0 >> ";
   const std::string styleEnd =
       "/Ligatures true /NoBreak false /OutlineWidth 1.0 /Strikethrough false /StrokeColor " +
       black +
@@ -140,15 +140,15 @@ TEST_F(TextBuilder, WritesTheWholeEngineDataOfAStory) {
         "<< /InternalName (Photoshop6MojiKumiSet2) >> << /InternalName (Photoshop6MojiKumiSet3) >> "
         "<< /InternalName (Photoshop6MojiKumiSet4) >> ] "
       "/ParagraphSheetSet [ << /DefaultStyleSheet 0 /Name (Normal RGB) "
-        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize 0.7 "
+        "/Properties << /AutoHyphenate true " + properties + ">> ] /SmallCapSize .7 "
       "/StyleSheetSet [ << /Name (Normal RGB) /StyleSheetData << /AutoKerning true "
         "/AutoLeading true /BaselineDirection 2 /BaselineShift 0.0 /CharacterDirection 0 "
         "/DLigatures false /DiacriticPos 2 /FauxBold false /FauxItalic false /FillColor " + black +
         "/FillFirst true /FillFlag true /Font 1 /FontBaseline 0 /FontCaps 0 /FontSize 12.0 "
         "/HindiNumbers false /HorizontalScale 1.0 /Kashida 1 /Kerning 0 /Language 0 "
         "/Leading 0.0 " + styleEnd + ">> ] "
-      "/SubscriptPosition 0.333 /SubscriptSize 0.583 /SuperscriptPosition 0.333 "
-      "/SuperscriptSize 0.583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> ";
+      "/SubscriptPosition .333 /SubscriptSize .583 /SuperscriptPosition .333 "
+      "/SuperscriptSize .583 /TheNormalParagraphSheet 0 /TheNormalStyleSheet 0 >> ";
   EXPECT_EQ(Shown(root_),
       "<< /DocumentResources " + resources +
       "/EngineDict << /AntiAlias 4 /Editor << /Text (AB\r) >> "
@@ -434,8 +434,8 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
     NativeRecords attributes;
     const char *key, *values;
   } cases[] = {
-      {{Value(TagFontSize, 9375)}, "FontSize", "12.5, 21.3333"},
-      {{Value(TagFontSize, 0xC0000000)}, "FontSize", "4294967.296, 21.3333"},
+      {{Value(TagFontSize, 9375)}, "FontSize", "12.5, 21.33333"},
+      {{Value(TagFontSize, 0xC0000000)}, "FontSize", "4294967.296, 21.33333"},
       {{{TagUnderline}}, "Underline", "true, false"},
       {{{TagStrikethrough}}, "Strikethrough", "true, false"},
       {{{TagSuperscript}}, "FontBaseline", "1, 0"},
@@ -443,7 +443,7 @@ TEST_F(TextBuilder, AnAttributeHoldsUntilItsLevelCloses) {
       {{Value(TagBaselineShift, -1125)}, "BaselineShift", "-1.5, 0.0"},
       {{Value(TagAspectRatio, 0x8000), Value(TagAspectRatio, 0x10000)},
        "HorizontalScale",
-       "0.5, 1.0"},
+       ".5, 1.0"},
       {{Value(TagTracking, -7)}, "Tracking", "-7, 0"},
       {{Value(TagLineSpacing, 9000), Value(TagLineSpacingRatio, 0x20000)}, "Leading", "0, 0"},
   };
@@ -469,7 +469,7 @@ TEST_F(TextBuilder, TheAttributesOfABreakAloneHoldForItAlone) {
       {{{TagBold}}, "Font", "0, 1"},
       {{{TagBold}, kDown, kUp}, "Font", "0, 1"},
       {{{TagSuperscript}}, "FontBaseline", "1, 0"},
-      {{Value(TagAspectRatio, 0x8000)}, "HorizontalScale", "0.5, 1.0"},
+      {{Value(TagAspectRatio, 0x8000)}, "HorizontalScale", ".5, 1.0"},
       {{Value(TagTracking, 250), kDown, {TagTrackingInEmUnits}, kUp}, "Tracking", "250, 0"},
       {{Value(TagTracking, 300), kDown, kUp}, "Tracking", "249, 0"},
   };
@@ -577,7 +577,7 @@ TEST_F(TextBuilder, PassesOverTheChildrenOfARecordThatItDoesNotRead) {
            kUp});
     EXPECT_TRUE(StoryText().GetText() == u"ab\r") << tag;
     EXPECT_EQ(Styles("Underline"), "true, false") << tag;
-    EXPECT_EQ(Styles("FontSize"), "12.0, 21.3333") << tag;
+    EXPECT_EQ(Styles("FontSize"), "12.0, 21.33333") << tag;
     EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
               "[ 1.0 1.0 0.0 0.0 ], [ 1.0 0.0 0.0 0.0 ]")
         << tag;
@@ -599,7 +599,7 @@ TEST_F(TextBuilder, BothKindsOfColourDefinitionColourText) {
          Value(TagColourRef, 0),
          kUp});
   EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
-            "[ 1.0 0.0 0.0 0.0 ], [ 1.0 0.0 0.4 1.0 ], [ 1.0 1.0 0.2 0.0 ]");
+            "[ 1.0 0.0 0.0 0.0 ], [ 1.0 0.0 .4 1.0 ], [ 1.0 1.0 .2 0.0 ]");
 }
 
 // In the four-component model the components are the colour, whatever red, green and blue say:
@@ -620,7 +620,7 @@ TEST_F(TextBuilder, AFourComponentColourIsTakenFromItsComponents) {
   }
   Build(content);
   EXPECT_EQ(Column(Runs("StyleRun"), {"StyleSheet", "StyleSheetData", "FillColor", "Values"}),
-            "[ 1.0 1.0 0.0 1.0 ], [ 1.0 0.0 0.0 0.8 ], [ 1.0 0.0 0.4 1.0 ], [ 1.0 0.0 0.4 1.0 ]");
+            "[ 1.0 1.0 0.0 1.0 ], [ 1.0 0.0 0.0 .8 ], [ 1.0 0.0 .4 1.0 ], [ 1.0 0.0 .4 1.0 ]");
 }
 
 TEST_F(TextBuilder, EachFaceEntersTheFontSetOnceWhenItIsFirstUsed) {
@@ -793,7 +793,7 @@ TEST_F(TextBuilder, ParagraphsTakeTheirLayoutWithTheIndentsInEitherOrder) {
   EXPECT_EQ(Paragraphs("FirstLineIndent"), "-6.0, -6.0, 0.0, 4.0, 0.0");
   EXPECT_EQ(Paragraphs("EndIndent"), "1.0, 0.0, 0.0, 0.0, 0.0");
   EXPECT_EQ(Paragraphs("SpaceBefore"), "0.0, 2.0, 0.0, 0.0, 0.0");
-  EXPECT_EQ(Paragraphs("SpaceAfter"), "0.0, 0.0, -0.5, 0.0, 0.0");
+  EXPECT_EQ(Paragraphs("SpaceAfter"), "0.0, 0.0, -.5, 0.0, 0.0");
 }
 
 TEST_F(TextBuilder, ABrokenStoryLeavesNothingToTheNext) {
@@ -827,7 +827,7 @@ TEST_F(TextBuilder, CopesWithAFontForEachOfManyRuns) {
     Feed({Font(u"F"s + char16_t(0x100 + i)), Value(TagTypeface, recordNumber_ + 1), Text(u"a")});
   }
   Feed({kEnd, kUp});
-  EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999 \n"), std::string_view::npos);
+  EXPECT_NE(AsText(layer_.engineData).rfind("/Font 19999\n"), std::string_view::npos);
 }
 
 TEST(StoryEngineData, RunsThatDifferInAnythingKeepEntriesOfTheirOwn) {

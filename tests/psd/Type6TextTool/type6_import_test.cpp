@@ -165,7 +165,7 @@ TEST(Type6Import, WritesCharacterAttributes) {
       {"/FontSize -5", "FontSize 0, " + black},
       {"/Font 1", "Typeface -1, "},
       {"/Font -1", "Typeface -1, "},
-      {"/FillColor << /Values [ 1 1 .5 0 ] >>", "RgbColour 255 127 0, ColourRef ^"},
+      {"/FillColor << /Values [ 1 1 .5 0 ] >>", "RgbColour 255 128 0, ColourRef ^"},
       {"/FillColor << /Type 1 /Values [ 1 7 -1 ] >>", "RgbColour 255 0 0, ColourRef ^"},
       {"/FillColor << /Type 2 /Values [ 0 1 0 .5 .25 ] >>",
        "ExtendedColour 0 191 96 3 0 0 0 16777216 0 8388608 4194304 0, ColourRef ^"},
@@ -176,6 +176,21 @@ TEST(Type6Import, WritesCharacterAttributes) {
       {"/FillColor << /Type 0 /Values [ 1 0 ] >>", arial + black},
       {"/FillColor << /Type 3 >>", arial + "ColourRef 0"},
       {"/Kerning .4 /Tracking -.4", "Paragraph\n    TextString \"Hi\"\n      " + arial + black},
+  };
+  for (const auto& c : cases) EXPECT_THAT(Tree({.styles = {{3, c.style}}}), HasSubstr(c.records));
+}
+
+// A size that was whole millipoints, and a level, come back from the few decimals of a file.
+TEST(Type6Import, TakesSizesAndColoursToTheNearestMillipointAndLevel) {
+  const struct {
+    std::string style, records;
+  } cases[] = {
+      {"/FontSize 13.3333 /FillColor << /Type 1 /Values [ 1 .0039 .0078 .0118 ] >>",
+       "FontSize 10000, RgbColour 1 2 3,"},
+      {"/FontSize 53.3333 /FillColor << /Type 1 /Values [ 1 .99608 .5 .00392 ] >>",
+       "FontSize 40000, RgbColour 254 128 1,"},
+      {"/FontSize 20.83333", "FontSize 15625,"},
+      {"/FontSize 1.33266", "FontSize 999,"},
   };
   for (const auto& c : cases) EXPECT_THAT(Tree({.styles = {{3, c.style}}}), HasSubstr(c.records));
 }

@@ -20,9 +20,17 @@ std::string Written(const Obj& value, size_t depth = 0) {
   return std::string(AsText(file.Contents()));
 }
 
-std::string WithoutLayout(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\n' || c == '\t'; });
-  return text;
+// With one blank in place of each line break and its indentation.
+std::string WithoutLayout(std::string_view text) {
+  std::string flat;
+  for (const char c : text) {
+    if (c != '\n' && c != '\t') {
+      flat += c;
+    } else if (!flat.empty() && !flat.ends_with(' ')) {
+      flat += ' ';
+    }
+  }
+  return flat;
 }
 
 Obj Parsed(std::string_view text, bool expected = true) {
@@ -42,7 +50,7 @@ TEST(EngineValue, HandlesShareTheirValue) {
   root.GetMember("A").SetBool(true);
   root.GetMember("Missing").SetInteger(1);
   EXPECT_FALSE(root.SetMember("A", Obj()));
-  EXPECT_EQ(WithoutLayout(Written(root)), "<</A true >>");
+  EXPECT_EQ(WithoutLayout(Written(root)), "<< /A true >>");
   EXPECT_EQ(element.GetNumber(), 2.5);
 }
 
@@ -57,8 +65,9 @@ TEST(EngineValue, ACopySharesNothingAndAnAppendedValueIsShared) {
   EXPECT_TRUE(array.Append(Obj()).IsNull());
   array.Append(root.GetMember("C")).AppendText(u"z");
 
-  EXPECT_EQ(WithoutLayout(Written(root)), "<</A [<</B 1 >>]/C (\xFE\xFF\0x\0z)>>"s);
-  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A [<</B 2 >>(\xFE\xFF\0x\0z)]/C (\xFE\xFF\0y)>>"s);
+  EXPECT_EQ(WithoutLayout(Written(root)), "<< /A [ << /B 1 >> ] /C (\xFE\xFF\0x\0z) >>"s);
+  EXPECT_EQ(WithoutLayout(Written(copy)),
+            "<< /A [ << /B 2 >> (\xFE\xFF\0x\0z) ] /C (\xFE\xFF\0y) >>"s);
 }
 
 TEST(EngineValue, AShallowCopyOwnsItsNumbersAndFlagsAndSharesTheRest) {
@@ -70,11 +79,11 @@ TEST(EngineValue, AShallowCopyOwnsItsNumbersAndFlagsAndSharesTheRest) {
   copy.GetMember("F").SetBool(false);
   copy.Find({"D", "N"}).SetInteger(4);
 
-  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 4 >>/F true /N 1 /S (ab)>>");
-  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D <</N 4 >>/F false /N 3 /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<< /D << /N 4 >> /F true /N 1 /S (ab) >>");
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<< /A 5 /D << /N 4 >> /F false /N 3 /S (ab) >>");
   EXPECT_TRUE(original.GetMember("N").ShallowCopy().IsNull());
   EXPECT_EQ(WithoutLayout(Written(Parsed("<< /A [ 1 << >> ] >>").GetMember("A").ShallowCopy())),
-            "[1 <<>>]");
+            "[ 1 << >> ]");
 }
 
 TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
@@ -91,8 +100,8 @@ TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
   EXPECT_TRUE(copy.SetMemberAt(*dict, copy.GetMemberAt(*dict).ShallowCopy()));
   copy.GetMemberAt(*dict).GetMember("N").SetInteger(4);
 
-  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 2 >>/N 1 /S (ab)>>");
-  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D <</N 4 >>/N 3 /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<< /D << /N 2 >> /N 1 /S (ab) >>");
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<< /A 5 /D << /N 4 >> /N 3 /S (ab) >>");
   EXPECT_TRUE(copy.GetMemberAt(copy.Count()).IsNull());
   EXPECT_FALSE(copy.SetMemberAt(copy.Count(), original));
   EXPECT_FALSE(copy.SetMemberAt(*number, Obj()));
@@ -102,8 +111,8 @@ TEST(EngineValue, AMemberFoundOnceIsFoundAtItsPlaceInEveryCopy) {
   EXPECT_TRUE(copy.SetNumberMemberAt(*dict, 2.5, kReal));
   EXPECT_FALSE(copy.SetNumberMemberAt(copy.Count(), 1, kInteger));
   EXPECT_FALSE(copy.GetMember("S").SetBoolMemberAt(0, true));
-  EXPECT_EQ(WithoutLayout(Written(copy)), "<</A 5 /D 2.5 /N true /S (ab)>>");
-  EXPECT_EQ(WithoutLayout(Written(original)), "<</D <</N 2 >>/N 1 /S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(copy)), "<< /A 5 /D 2.5 /N true /S (ab) >>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<< /D << /N 2 >> /N 1 /S (ab) >>");
 }
 
 TEST(EngineValue, KeepsEveryNumberAsItCame) {
@@ -113,18 +122,18 @@ TEST(EngineValue, KeepsEveryNumberAsItCame) {
     bool isInteger;
     const char* text;
   } cases[] = {
-      {42, kInteger, "42 "},
-      {-42, kInteger, "-42 "},
-      {0x1p46 - 1, kInteger, "2147483647 "},  // The largest integer kept as one.
-      {-(0x1p46 - 1), kInteger, "-2147483648 "},
+      {42, kInteger, "42"},
+      {-42, kInteger, "-42"},
+      {0x1p46 - 1, kInteger, "2147483647"},  // The largest integer kept as one.
+      {-(0x1p46 - 1), kInteger, "-2147483648"},
       // The numbers that cannot be integers are kept as reals.
-      {0x1p46, kInteger, "70368744177664.0 "},
-      {-2.5, kInteger, "-2.5 "},
-      {-0.0, kInteger, "-0.0 "},
-      {-0.0, kReal, "-0.0 "},
-      {42, kReal, "42.0 "},
-      {1e-300, kReal, "0.0 "},
-      {-kInf, kReal, "-inf "},
+      {0x1p46, kInteger, "70368744177664.0"},
+      {-2.5, kInteger, "-2.5"},
+      {-0.0, kInteger, "-0.0"},
+      {-0.0, kReal, "-0.0"},
+      {42, kReal, "42.0"},
+      {1e-300, kReal, "0.0"},
+      {-kInf, kReal, "-inf"},
       {std::numeric_limits<double>::max(), kInteger, nullptr},
   };
   Obj array = Parsed("<< /A [ ] >>").GetMember("A");
@@ -155,10 +164,10 @@ TEST(EngineValue, ASetterKeepsTheKindOfWhatItChanges) {
   root.GetMember("N").SetBool(true);
   root.GetMember("F").SetInteger(3);
   root.GetMember("F").SetReal(3.5);
-  EXPECT_EQ(WithoutLayout(Written(root)), "<</F true /N 1.5 >>");
+  EXPECT_EQ(WithoutLayout(Written(root)), "<< /F true /N 1.5 >>");
   root.GetMember("N").SetInteger(-7);
   root.GetMember("F").SetBool(false);
-  EXPECT_EQ(WithoutLayout(Written(root)), "<</F false /N -7 >>");
+  EXPECT_EQ(WithoutLayout(Written(root)), "<< /F false /N -7 >>");
 }
 
 TEST(EngineValue, CopiesMadeTogetherLiveOnWithoutTheOthers) {
@@ -174,8 +183,8 @@ TEST(EngineValue, CopiesMadeTogetherLiveOnWithoutTheOthers) {
   copies[0].SetMember("D", copies[1]);
   copies[1].GetMember("N").SetInteger(5);
   copies[3].GetElement(0).SetInteger(7);
-  EXPECT_EQ(WithoutLayout(Written(copies[0])), "<</A [ 1 2 ]/D <</N 5 >>/S (ab)>>");
-  EXPECT_EQ(WithoutLayout(Written(original)), "<</A [ 1 2 ]/D <</N 1 >>/S (ab)>>");
+  EXPECT_EQ(WithoutLayout(Written(copies[0])), "<< /A [ 1 2 ] /D << /N 5 >> /S (ab) >>");
+  EXPECT_EQ(WithoutLayout(Written(original)), "<< /A [ 1 2 ] /D << /N 1 >> /S (ab) >>");
 
   // The first copy goes first, and the last keeps their block.
   Obj kept = copies[3];
@@ -204,10 +213,10 @@ TEST(EngineValue, CopiesMadeTogetherMayTakeThePlacesOfTheirOriginals) {
     Obj::ShallowCopies(all.subspan(c.originals, 2), all.subspan(c.copies, 2));
     handles[c.copies].GetMember("A").SetInteger(5);
     handles[c.copies + 1].GetElement(0).SetInteger(6);
-    EXPECT_EQ(WithoutLayout(Written(handles[c.copies])), "<</A 5 /B 2 /C 3 /D 4 >>") << c.what;
+    EXPECT_EQ(WithoutLayout(Written(handles[c.copies])), "<< /A 5 /B 2 /C 3 /D 4 >>") << c.what;
     EXPECT_EQ(Written(handles[c.copies + 1]), "[ 6 ]") << c.what;
   }
-  EXPECT_EQ(WithoutLayout(Written(dict)), "<</A 1 /B 2 /C 3 /D 4 >>");
+  EXPECT_EQ(WithoutLayout(Written(dict)), "<< /A 1 /B 2 /C 3 /D 4 >>");
   EXPECT_EQ(Written(array), "[ 1 ]");
 }
 
@@ -221,7 +230,7 @@ TEST(EngineValue, WhatIsNotThereIsNull) {
     EXPECT_EQ(value.GetNumber(), 0.0);
     EXPECT_FALSE(value.GetBool());
     EXPECT_TRUE(value.GetText().empty());
-    EXPECT_EQ(Written(value), " <null Obj> ");
+    EXPECT_EQ(Written(value), "<null Obj>");
   }
   EXPECT_TRUE(root.GetMember("Empty").GetText().empty());
   EXPECT_EQ(root.Count(), 3u);
@@ -240,27 +249,27 @@ TEST(EngineReader, BuildsTheTreeOfAnyText) {
     const char* what;
     std::string text, tree;
   } cases[] = {
-      {"surroundings", "\n\nx < <</A 1>>/B 2 >>", "<</A 1 >>"},
+      {"surroundings", "\n\nx < <</A 1>>/B 2 >>", "<< /A 1 >>"},
       {"numbers", "<< /A [ 4 36.0 .583 -3 1. +2 1.5e2 - 3-4 . -.5 ] >>",
-       "<</A [ 4 36.0 0.583 -3 1.0 2 150.0 0 3 0.0 -0.5 ]>>"},
+       "<< /A [ 4 36.0 .583 -3 1.0 2 150.0 0 3 0.0 -.5 ] >>"},
       {"integers beyond 32 bits", "<< /A [ 99999999999 -99999999999 ] >>",
-       "<</A [ 2147483647 -2147483648 ]>>"},
-      {"names drop the key", "<< /A 1e5 1 /B 1.2.3 2 /C True /D false >>", "<</D false >>"},
-      {"the second key holds", "<< /A /B 1 2 (xx) >>", "<</B 1 >>"},
-      {"a key again replaces", "<< /B 1 /A [ ] /B << >> /A 2 >>", "<</A 2 /B <<>>>>"},
-      {"no flag in an array", "<< /A [ true /B false 1 ] >>", "<</A [ 1 ]>>"},
+       "<< /A [ 2147483647 -2147483648 ] >>"},
+      {"names drop the key", "<< /A 1e5 1 /B 1.2.3 2 /C True /D false >>", "<< /D false >>"},
+      {"the second key holds", "<< /A /B 1 2 (xx) >>", "<< /B 1 >>"},
+      {"a key again replaces", "<< /B 1 /A [ ] /B << >> /A 2 >>", "<< /A 2 /B << >> >>"},
+      {"no flag in an array", "<< /A [ true /B false 1 ] >>", "<< /A [ 1 ] >>"},
       {"containers", "<< /A [ ] /B [ << /C true >> << >> ] /D << >> >>",
-       "<</A [ ]/B [<</C true >><<>>]/D <<>>>>"},
-      {"an array in an array", "<< /A [ [ 1 2 ] [ 3 4 ] ] /B 5 >>", "<</A [ 1 2 ]/B 5 >>"},
-      {"a key in an array", "<< /A [ 1 /B [ 2 ] ] >>", "<</A [ 1 ]>>"},
-      {"comments and line ends", "<< /A % 1\r2\0/B\n3 >>"s, "<</A 2 /B 3 >>"},
-      {"escapes", "<< /A (\\)\\\\\\r\\n%\0) >>"s, "<</A (\\)\\\\\rn%\0)>>"s},
-      {"an odd byte", "<< /A [ (abc)(de) ] >>", "<</A [ (ab)(de)]>>"},
-      {"cut in a number", "<< /A 12", "<</A 1 >>"},
-      {"cut in a string", "<< /A (abc\\d", "<</A (ab)>>"},
-      {"cut at once", "<<", "<<>>"},
+       "<< /A [ ] /B [ << /C true >> << >> ] /D << >> >>"},
+      {"an array in an array", "<< /A [ [ 1 2 ] [ 3 4 ] ] /B 5 >>", "<< /A [ 1 2 ] /B 5 >>"},
+      {"a key in an array", "<< /A [ 1 /B [ 2 ] ] >>", "<< /A [ 1 ] >>"},
+      {"comments and line ends", "<< /A % 1\r2\0/B\n3 >>"s, "<< /A 2 /B 3 >>"},
+      {"escapes", "<< /A (\\)\\\\\\r\\n%\0) >>"s, "<< /A (\\)\\\\\rn%\0) >>"s},
+      {"an odd byte", "<< /A [ (abc)(de) ] >>", "<< /A [ (ab) (de) ] >>"},
+      {"cut in a number", "<< /A 12", "<< /A 1 >>"},
+      {"cut in a string", "<< /A (abc\\d", "<< /A (ab) >>"},
+      {"cut at once", "<<", "<< >>"},
       {"a long word", "<< /" + std::string(5000, 'k') + " 1 >>",
-       "<</" + std::string(5000, 'k') + " 1 >>"},
+       "<< /" + std::string(5000, 'k') + " 1 >>"},
   };
   for (const auto& c : cases) EXPECT_EQ(WithoutLayout(Written(Parsed(c.text))), c.tree) << c.what;
 }
@@ -288,14 +297,23 @@ TEST(EngineReader, RefusesATreeThatWouldCostMoreThanItsBound) {
   }
 }
 
-TEST(EngineWriter, LaysOutMembersInKeyOrder) {
-  const Obj root = Parsed("<< /b [ << /FontSize 1.5 /Font 0 >> ] /Z << >> /A [ 0.0 1 ] >>");
+// Each line holds one member, one element or one bracket, and none ends in a blank: a reader
+// that takes the text line by line and strips nothing must find every value.
+TEST(EngineWriter, LaysOutEveryShapeOnLinesOfItsOwn) {
+  const Obj root = Parsed(
+      "<< /S [ (ab) (cd) ] /G [ << /H 2 >> << >> ] /F [ ] /C << /E << >> /D (xy) >> /B true "
+      "/A [ 1 36.0 ] >>");
   EXPECT_EQ(Written(root),
-            "\n<<\n"
-            "\t/A [ 0.0 1 ]\n"
-            "\t/Z \n\t<<\n\t>>\n"
-            "\t/b [\t\t\n\t\t<<\n\t\t\t/Font 0 \n\t\t\t/FontSize 1.5 \n\t\t>>\n\t]\n"
+            "\n\n<<\n"
+            "\t/A [ 1 36.0 ]\n"
+            "\t/B true\n"
+            "\t/C\n\t<<\n\t\t/D (xy)\n\t\t/E\n\t\t<<\n\t\t>>\n\t>>\n"
+            "\t/F [ ]\n"
+            "\t/G [\n\t<<\n\t\t/H 2\n\t>>\n\t<<\n\t>>\n\t]\n"
+            "\t/S [ (ab) (cd) ]\n"
             ">>");
+  EXPECT_EQ(Written(root.GetMember("G"), 2),
+            "[\n\t\t<<\n\t\t\t/H 2\n\t\t>>\n\t\t<<\n\t\t>>\n\t\t]");
 }
 
 TEST(EngineWriter, EveryUnitSurvivesWritingAndReading) {
@@ -306,20 +324,24 @@ TEST(EngineWriter, EveryUnitSurvivesWritingAndReading) {
   EXPECT_TRUE(Parsed(Written(root)).GetMember("Text").GetText() == text);
 }
 
-TEST(EngineWriter, RoundsRealsToFourDecimalsAndCutsIntegers) {
+// As many decimals as the format's own files hold, which take a size back to the millipoint and a
+// colour back to its level.
+TEST(EngineWriter, WritesRealsToFiveDecimalsAndCutsIntegers) {
   const struct {
     double number;
     bool isInteger;
     const char* text;
   } cases[] = {
-      {-2.7, kInteger, "-2 "},     {1e30, kInteger, "2147483647 "},
-      {100.0, kReal, "100.0 "},    {0.583, kReal, "0.583 "},
-      {1.05, kReal, "1.05 "},      {23.99999, kReal, "24.0 "},
-      {0.03125, kReal, "0.0312 "}, {0.00005, kReal, "0.0001 "},
-      {-0.00001, kReal, "-0.0 "},  {1e20, kReal, "100000000000000000000.0 "},
+      {-2.7, kInteger, "-2"},        {1e30, kInteger, "2147483647"},
+      {100.0, kReal, "100.0"},       {1.05, kReal, "1.05"},
+      {23.99999, kReal, "23.99999"}, {10 * 96 / 72.0, kReal, "13.33333"},
+      {0.583, kReal, ".583"},        {214 / 255.0, kReal, ".83922"},
+      {0.03125, kReal, ".03125"},    {0.000005, kReal, ".00001"},
+      {0.000004, kReal, "0.0"},      {-0.59346, kReal, "-.59346"},
+      {-0.000001, kReal, "-0.0"},    {1e20, kReal, "100000000000000000000.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatEngineNumber(c.number, c.isInteger), c.text);
-  EXPECT_EQ(FormatEngineNumber(std::numeric_limits<double>::lowest(), kReal).size(), 313u);
+  EXPECT_EQ(FormatEngineNumber(std::numeric_limits<double>::lowest(), kReal).size(), 312u);
 }
 
 }  // namespace
