@@ -61,8 +61,10 @@ HRESULT CFilter::PrepareExport(BSTR pathAndOptions, BSTR* configuration) {
   return GuardHostCall([&] {
     if (!pathAndOptions || !configuration) return E_POINTER;
     const OptionList options = ParseOptionList(BstrView(pathAndOptions));
-    // As on import, a wrong resolution is refused before anything changes.
-    if (AsksForWrongResolution(options)) return ReportFailure(StringId::WrongDpiValue);
+    // As on import, a wrong resolution is refused before anything changes, and the export after
+    // it refused too.
+    resolutionRefused_ = AsksForWrongResolution(options);
+    if (resolutionRefused_) return ReportFailure(StringId::WrongDpiValue);
     ConversionDpi() = ResolutionOr(options, kDefaultDpi);
 
     // A silent call goes by what the dialog would have started with.
@@ -80,6 +82,7 @@ HRESULT CFilter::PrepareExport(BSTR pathAndOptions, BSTR* configuration) {
 HRESULT CFilter::Export(const char16_t* path, IStream* input, uint32_t) {
   return GuardHostCall([&] {
     if (!path || !input) return E_POINTER;
+    if (resolutionRefused_) return ReportFailure(StringId::WrongDpiValue);
     const std::unique_ptr<CImporter> importer = CreateImporter();
     if (!importer) throw CBException(ErrOutOfMemory);
     if (!importer->OpenStream(input)) return E_FAIL;

@@ -38,6 +38,9 @@ class CFilter : public ISupportErrorInfo, public IKTFilter {
   HRESULT ExportPsd(CImporter& importer, const std::u16string& path) const;
 
   bool cropToVisible_ = false;
+  // The last PrepareExport asked for a resolution that it refused; an export would otherwise go on
+  // at another one than was asked for.
+  bool resolutionRefused_ = false;
 };
 
 }  // namespace stratify

@@ -412,6 +412,21 @@ TEST_F(Export, RefusesATextThatReachesBeyondWhatAFileHolds) {
   }
 }
 
+// A host that goes on after the refusal gets no file at another resolution than it asked for.
+TEST_F(Export, IsRefusedAfterAPrepareExportThatRefusedItsResolution) {
+  const NativeRecords document{kPage, Black(1, 1), LayerRecord(u"a"), Object(2)};
+  const Outcome wrongDpi = FailureWithMessage(static_cast<uint32_t>(StringId::WrongDpiValue));
+  folder_.Write(u"a.psd", BytesOf("old"));
+  for (const std::u16string_view option : {u"dpi=5", u"dpi=9000"}) {
+    ASSERT_EQ(client_.PrepareExport({u"silent", option}), wrongDpi);
+    EXPECT_EQ(Run(NativeStream(document)), wrongDpi) << Utf16ToUtf8(option);
+    EXPECT_EQ(folder_.Read(u"a.psd"), BytesOf("old"));
+  }
+  ASSERT_EQ(client_.PrepareExport({u"silent", u"dpi=0"}), Outcome{S_OK});
+  EXPECT_THAT(Exported(document), SizeIs(1));
+  EXPECT_THAT(boxes_.lines, ElementsAre());
+}
+
 // A document keeps the resolution that its file had, as an import of one at 1 dpi leaves it.
 TEST_F(Export, KeepsAResolutionThatTheDialogWouldNotOffer) {
   for (const double dpi : {1.0, 11.5, 9000.0, 65535.0}) {
