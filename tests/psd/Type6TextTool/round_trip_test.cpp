@@ -300,8 +300,9 @@ TEST(Type6RoundTrip, SizesAndColoursComeBackExactly) {
       {"turned the other way", turned(-70), 96, {18000, 10000}},
       {"12 dpi", plain, 12, odd},
       {"8192 dpi", plain, 8192, odd},
-      // A turn in 16.16 is not quite of length 1, which scales the letters by up to 1e-5.
-      {"turned at 300 dpi", turned(25), 300, {1, 999, 10001, 12345, 36000}},
+      // A turn in 16.16 is not quite of length 1, which must not scale the letters, large or small.
+      {"turned at 300 dpi", turned(25), 300, {1, 999, 10001, 12345, 36000, 1296000}},
+      {"large and turned a little", turned(7), 96, {72000, 144000, 200000}},
   };
   for (const auto& c : cases) {
     NativeRecords content;
