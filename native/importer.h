@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -52,15 +53,21 @@ class CImporter final : public CTrnImport {
   // How far the reading has come, in whole per cent of the stream.
   int32_t GetProgress();
 
+  // Whether the last opening or reading failed because memory ran out, rather than because the
+  // stream could not be read.
+  bool RanOutOfMemory() const { return ranOutOfMemory_; }
+
  private:
   // Starts on the stream in `file`, which is open or null.
   bool Start(std::unique_ptr<QDLexFile> file);
+  bool Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile);
   void UpdateLastPosition();
 
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;
   uint32_t streamSize_ = 0;
   int64_t lastPosition_ = 0;
+  bool ranOutOfMemory_ = false;
 };
 
 // Null when memory runs out.
