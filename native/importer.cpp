@@ -58,6 +58,12 @@ bool CImporter::SetRecordCallback(void* context, RecordCallback callback) {
   return true;
 }
 
+bool CImporter::LeaveTailInStream(uint32_t tag) {
+  if (!recordFile_) return false;
+  recordFile_->LeaveTailInStream(tag);
+  return true;
+}
+
 bool CImporter::ReadRecords() {
   if (!recordFile_) return false;
   ranOutOfMemory_ = false;

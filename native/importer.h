@@ -50,6 +50,10 @@ class CImporter final : public CTrnImport {
   bool SetRecordCallback(void* context, RecordCallback callback) override;
   bool ReadRecords() override;
 
+  // Large records of `tag` come with their first bytes only, and the callback reads the rest from
+  // the stream (CTarnFile::LeaveTailInStream). Must come after a successful open.
+  bool LeaveTailInStream(uint32_t tag);
+
   // How far the reading has come, in whole per cent of the stream.
   int32_t GetProgress();
 
