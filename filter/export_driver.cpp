@@ -23,12 +23,13 @@ namespace {
 constexpr int64_t kMaxPsdSide = 30000;
 
 // The handler, and with it every bitmap that no layer shows, is gone before the file is written.
-HRESULT ReadDocument(CTrnImport& importer, ExportedDocument& document) {
+HRESULT ReadDocument(CImporter& importer, ExportedDocument& document) {
   ExportRecordHandler handler;
-  const bool whole =
-      importer.SetRecordCallback(&handler, NativeRecordCallback) && importer.ReadRecords();
+  const bool whole = importer.SetRecordCallback(&handler, NativeRecordCallback) &&
+                     importer.LeaveTailInStream(TagBitmapPng) && importer.ReadRecords();
   if (FAILED(handler.HandlerResult())) return handler.HandlerResult();
-  if (!whole) throw CBException(ErrFileRead);
+  // A stream that is whole is not to be called unreadable when memory ran out.
+  if (!whole) throw CBException(importer.RanOutOfMemory() ? ErrOutOfMemory : ErrFileRead);
   document = handler.TakeDocument();
   return S_OK;
 }

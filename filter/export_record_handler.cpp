@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "common/byte_reader.h"
-#include "common/file_memory.h"
+#include "common/file.h"
 #include "filter/error_reporting.h"
 #include "filter/layer_details.h"
 #include "filter/transparency_type.h"
@@ -60,6 +61,54 @@ std::span<const uint8_t> PngBehindName(std::span<const uint8_t> payload) {
   return {std::search(rest.begin(), rest.end(), std::begin(kPngSignature), std::end(kPngSignature)),
           rest.end()};
 }
+
+// The PNG file of a bitmap record: the bytes of its head from the signature on, then the tail that
+// the record left in the stream, read once and in order. Seeking only tells positions: a read from
+// anywhere but where the last one ended delivers nothing.
+class RecordPngFile final : public vcFile {
+ public:
+  RecordPngFile(BastionFileRecord& record, std::span<const uint8_t> head)
+      : record_(record),
+        head_(head),
+        size_(static_cast<int64_t>(head.size()) + record.TailLeft()) {}
+
+  void Open(OpenMode) override {}
+  void Write(const void*, uint32_t) override {}
+  void Flush() override {}
+  void Close() override {}
+  void Remove() override {}
+  bool IsEOF() override { return read_ == size_; }
+  int32_t GetSize() override { return static_cast<int32_t>(size_); }
+  const char* GetName() const override { return ""; }
+
+  uint32_t Read(void* buffer, uint32_t length, bool) override {
+    if (position_ != read_ || failed_) return 0;
+    const int64_t count = std::min<int64_t>(length, size_ - read_);
+    const std::span<const uint8_t> head =
+        read_ < std::ssize(head_) ? head_.subspan(static_cast<size_t>(read_)) : head_.last(0);
+    const int64_t fromHead = std::min<int64_t>(count, std::ssize(head));
+    auto* const bytes = static_cast<uint8_t*>(buffer);
+    std::copy_n(head.begin(), fromHead, bytes);
+    failed_ = !record_.ReadTail({bytes + fromHead, static_cast<size_t>(count - fromHead)});
+    const int64_t delivered = failed_ ? fromHead : count;
+    read_ = position_ += delivered;
+    return static_cast<uint32_t>(delivered);
+  }
+
+  int32_t Seek(int32_t offset, SeekOrigin origin) override {
+    const int64_t bases[] = {0, position_, size_};
+    position_ = std::clamp<int64_t>(bases[static_cast<int>(origin)] + offset, 0, size_);
+    return static_cast<int32_t>(position_);
+  }
+
+ private:
+  BastionFileRecord& record_;
+  std::span<const uint8_t> head_;
+  int64_t size_;  // At most a record's size.
+  int64_t position_ = 0;
+  int64_t read_ = 0;
+  bool failed_ = false;
+};
 
 int32_t ToPixels(double millipoints) { return FitOrThrow(MillipointsToWholePixels(millipoints)); }
 
@@ -151,13 +200,14 @@ void ExportRecordHandler::OnLayerDetails(BastionFileRecord& record) {
                               .locked = (flags & kLayerLocked) != 0});
 }
 
-void ExportRecordHandler::OnBitmapPng(const BastionFileRecord& record) {
+// The PNG file of a large bitmap is read from the stream, where the record left it, so that its
+// bytes are not held beside the bitmap that they make.
+void ExportRecordHandler::OnBitmapPng(BastionFileRecord& record) {
   const std::span<const uint8_t> png = PngBehindName(record.GetBuffer());
   BitmapEntry& entry = bitmaps_[record.GetRecordNumber()];
+  if (png.empty()) return;
   const BErrorCode error = ErrorCodeOf([&] {
-    CFileMemory file;
-    file.Attach(png.data(), png.size());
-    file.Open(OpenMode::Read);
+    RecordPngFile file(record, png);
     entry.bitmap = DecodePngBitmap(file);
   });
   if (error == ErrOutOfMemory) entry.error = error;

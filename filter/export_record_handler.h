@@ -50,7 +50,7 @@ class ExportRecordHandler {
   void Dispatch(BastionFileRecord& record);
   void OnPageInfo(BastionFileRecord& record);
   void OnLayerDetails(BastionFileRecord& record);
-  void OnBitmapPng(const BastionFileRecord& record);
+  void OnBitmapPng(BastionFileRecord& record);
   void OnBitmapObject(BastionFileRecord& record);
   void OnFlatTransparency(BastionFileRecord& record);
   void OnTextStory();

@@ -85,7 +85,10 @@ HRESULT CFilter::Export(const char16_t* path, IStream* input, uint32_t) {
     if (resolutionRefused_) return ReportFailure(StringId::WrongDpiValue);
     const std::unique_ptr<CImporter> importer = CreateImporter();
     if (!importer) throw CBException(ErrOutOfMemory);
-    if (!importer->OpenStream(input)) return E_FAIL;
+    if (!importer->OpenStream(input)) {
+      if (importer->RanOutOfMemory()) throw CBException(ErrOutOfMemory);
+      return E_FAIL;
+    }
     return ExportPsd(*importer, path);
   });
 }

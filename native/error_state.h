@@ -43,8 +43,9 @@ struct NativeErrorState {
   Kind kind = Kind::None;
   int32_t extra = 0;
   char text[256] = {};
-  bool busy = false;  // SetError is recording.
-  bool clear = true;  // Nothing has been recorded yet.
+  bool busy = false;               // SetError is recording.
+  bool clear = true;               // Nothing has been recorded yet.
+  uint64_t failedAllocations = 0;  // Counted whatever else was recorded.
   SourceLocation assertion;
 };
 

@@ -15,19 +15,31 @@ CImporter::~CImporter() {
   if (file_) file_->Close();
 }
 
-bool CImporter::OpenStream(IStream* stream) { return !file_ && Start(QDOleStream::Share(stream)); }
+bool CImporter::OpenStream(IStream* stream) {
+  return Open([&] { return QDOleStream::Share(stream); });
+}
 
 bool CImporter::OpenFile(std::string_view ansiPath) {
-  return !file_ && Start(QDDiskFile::Opened(ansiPath, kModeIn | kModeBinary));
+  return Open([&] { return QDDiskFile::Opened(ansiPath, kModeIn | kModeBinary); });
 }
 
 bool CImporter::OpenMemory(std::span<const uint8_t> bytes) {
-  std::unique_ptr<std::iostream> copy;
-  const auto makeCopy = [&] {
-    copy = std::make_unique<std::stringstream>(std::string(bytes.begin(), bytes.end()));
-  };
-  return !file_ && TryAllocating(makeCopy) &&
-         Start(TryMake<QDStreamFile>(std::move(copy), kModeIn | kModeBinary));
+  return Open([&]() -> std::unique_ptr<QDLexFile> {
+    std::unique_ptr<std::iostream> copy;
+    const auto makeCopy = [&] {
+      copy = std::make_unique<std::stringstream>(std::string(bytes.begin(), bytes.end()));
+    };
+    if (!TryAllocating(makeCopy)) return nullptr;
+    return TryMake<QDStreamFile>(std::move(copy), kModeIn | kModeBinary);
+  });
+}
+
+bool CImporter::Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile) {
+  if (file_) return false;
+  const uint64_t failedBefore = FailedAllocations();
+  const bool opened = Start(makeFile());
+  ranOutOfMemory_ = !opened && FailedAllocations() != failedBefore;
+  return opened;
 }
 
 bool CImporter::Start(std::unique_ptr<QDLexFile> file) {
@@ -46,10 +58,21 @@ bool CImporter::SetRecordCallback(void* context, RecordCallback callback) {
   return true;
 }
 
+bool CImporter::LeaveTailInStream(uint32_t tag) {
+  if (!recordFile_) return false;
+  recordFile_->LeaveTailInStream(tag);
+  return true;
+}
+
 bool CImporter::ReadRecords() {
   if (!recordFile_) return false;
+  ranOutOfMemory_ = false;
   while (!recordFile_->IsEndOfFile()) {
-    if (!recordFile_->ReadNextRecord()) break;
+    const uint64_t failedBefore = FailedAllocations();
+    if (!recordFile_->ReadNextRecord()) {
+      ranOutOfMemory_ = FailedAllocations() != failedBefore;
+      break;
+    }
   }
   if (dynamic_cast<QDDiskFile*>(file_.get()) && file_->IsOpen()) {
     UpdateLastPosition();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -49,18 +50,28 @@ class CImporter final : public CTrnImport {
   bool SetRecordCallback(void* context, RecordCallback callback) override;
   bool ReadRecords() override;
 
+  // Large records of `tag` come with their first bytes only, and the callback reads the rest from
+  // the stream (CTarnFile::LeaveTailInStream). Must come after a successful open.
+  bool LeaveTailInStream(uint32_t tag);
+
   // How far the reading has come, in whole per cent of the stream.
   int32_t GetProgress();
+
+  // Whether the last opening or reading failed because memory ran out, rather than because the
+  // stream could not be read.
+  bool RanOutOfMemory() const { return ranOutOfMemory_; }
 
  private:
   // Starts on the stream in `file`, which is open or null.
   bool Start(std::unique_ptr<QDLexFile> file);
+  bool Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile);
   void UpdateLastPosition();
 
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;
   uint32_t streamSize_ = 0;
   int64_t lastPosition_ = 0;
+  bool ranOutOfMemory_ = false;
 };
 
 // Null when memory runs out.

@@ -4,12 +4,19 @@
 
 namespace stratify {
 
+uint64_t FailedAllocations() noexcept { return nativeErrorState().failedAllocations; }
+
+void NoteFailedAllocation() noexcept {
+  ++nativeErrorState().failedAllocations;
+  SetError(NativeNoMemory, 0);
+}
+
 void* AllocateBlock(size_t size) noexcept { return ReallocateBlock(nullptr, size); }
 
 void* ReallocateBlock(void* block, size_t size) noexcept {
   if (size == 0) return nullptr;
   void* resized = std::realloc(block, size);
-  if (!resized) SetError(NativeNoMemory, 0);
+  if (!resized) NoteFailedAllocation();
   return resized;
 }
 

@@ -14,6 +14,13 @@
 
 namespace stratify {
 
+// How many of this thread's allocations have failed, so that a caller can tell a want of memory
+// from the other reasons why a call failed.
+uint64_t FailedAllocations() noexcept;
+
+// Counts a failed allocation and records NativeNoMemory.
+void NoteFailedAllocation() noexcept;
+
 // A size of 0 answers null and is no error. The process's new-handler is never called.
 void* AllocateBlock(size_t size) noexcept;
 
@@ -34,7 +41,7 @@ bool TryAllocating(Step&& step) {
     step();
     return true;
   } catch (const std::bad_alloc&) {
-    SetError(NativeNoMemory, 0);
+    NoteFailedAllocation();
     return false;
   }
 }

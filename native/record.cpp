@@ -6,6 +6,7 @@
 
 #include "native/ansi_char.h"
 #include "native/string_256.h"
+#include "native/wzfile.h"
 
 namespace stratify {
 namespace {
@@ -275,6 +276,12 @@ bool ReadRecordUtf16String(CTarnFileRecord& record, std::span<char16_t> name) {
     if (unit == kTerminator) return true;
   }
   return false;
+}
+
+bool BastionFileRecord::ReadTail(std::span<uint8_t> bytes) {
+  if (bytes.size() > tailLeft_ || !tailFile_) return bytes.empty();
+  tailLeft_ -= static_cast<uint32_t>(bytes.size());
+  return tailFile_->ReadBytes(bytes);
 }
 
 }  // namespace stratify

@@ -16,6 +16,7 @@
 
 namespace stratify {
 
+class CTarnFile;
 class String_256;
 
 static_assert(std::endian::native == std::endian::little, "Fields are copied as they are.");
@@ -197,15 +198,34 @@ class CTarnFileRecord {
 
 // The record that the reader delivers. Its positions are relative to an origin, which is (0, 0) in
 // every stream that the filter reads.
+//
+// A large record of a tag that the reader was told to leave in the stream holds only its first
+// bytes, its head. The rest, its tail, is read from the stream in order while the record is being
+// handled; what the handler leaves of it is passed over once it returns.
 class BastionFileRecord : public CTarnFileRecord {
  public:
   BastionFileRecord(uint32_t tag, uint32_t size, Coord origin = {})
       : CTarnFileRecord(tag, size), origin_(origin) {}
 
+  // Reads `size` bytes of the stream behind the head.
+  void SetTail(CTarnFile& file, uint32_t size) {
+    tailFile_ = &file;
+    tailLeft_ = size;
+  }
+
+  // The bytes of the tail not read yet; 0 for a record held whole.
+  uint32_t TailLeft() const { return tailLeft_; }
+
+  // Fills `bytes` with the next bytes of the tail. False, having read nothing, when fewer are left;
+  // false too when the stream fails them, and the reading of the stream fails then as well.
+  bool ReadTail(std::span<uint8_t> bytes);
+
  private:
   Coord Origin() const override { return origin_; }
 
   Coord origin_;
+  CTarnFile* tailFile_ = nullptr;
+  uint32_t tailLeft_ = 0;
 };
 
 // The next field, or `otherwise` when the record is too short for it.

@@ -96,12 +96,24 @@ bool CTarnFile::ReadNextRecord() {
     return handler->HandleStreamedRecord(*this, currentTag_, currentSize_, recordCount_);
   }
 
+  return HandleRecord(*handler);
+}
+
+bool CTarnFile::HandleRecord(CTarnFileRecordHandler& handler) {
+  if (!IsRecordSizeCredible()) {
+    SetError(NativeNoMemory, 0);
+    return false;
+  }
+  const bool tailed = currentTag_ == tailedTag_ && currentSize_ > kRecordHeadSize;
+  const uint32_t held = tailed ? kRecordHeadSize : currentSize_;
   Block data;
-  if (!ReadRecordData(data)) return false;
-  BastionFileRecord record(currentTag_, currentSize_);
+  if (!ReadRecordData(data, held)) return false;
+  BastionFileRecord record(currentTag_, held);
   record.InitWithData(std::move(data));
   record.SetRecordNumber(recordCount_);
-  return handler->HandleRecord(record);
+  if (tailed) record.SetTail(*this, currentSize_ - held);
+  if (!handler.HandleRecord(record)) return false;
+  return SkipBytes(record.TailLeft()) && !file_->HasFailed();
 }
 
 bool CTarnFile::ReadRecordHeader() {
@@ -121,15 +133,20 @@ bool CTarnFile::IsRecordSizeCredible() {
          currentSize_ / kMaxExpansion <= file_->GetSize();
 }
 
-bool CTarnFile::ReadRecordData(Block& data) {
-  if (!IsRecordSizeCredible()) {
-    SetError(NativeNoMemory, 0);
-    return false;
+bool CTarnFile::SkipBytes(uint32_t count) {
+  uint8_t bytes[4096];
+  for (uint32_t step = 0; count > 0; count -= step) {
+    step = std::min<uint32_t>(count, sizeof bytes);
+    if (!ReadBytes({bytes, step})) return false;
   }
+  return true;
+}
+
+bool CTarnFile::ReadRecordData(Block& data, uint32_t size) {
   const uint32_t firstStep =
-      currentSize_ > kFirstReadSize ? std::max(file_->GetSize(), kFirstReadSize) : kFirstReadSize;
-  for (uint32_t held = 0; held < currentSize_;) {
-    const uint32_t step = std::min(currentSize_ - held, std::max(held, firstStep));
+      size > kFirstReadSize ? std::max(file_->GetSize(), kFirstReadSize) : kFirstReadSize;
+  for (uint32_t held = 0; held < size;) {
+    const uint32_t step = std::min(size - held, std::max(held, firstStep));
     if (!ResizeBlock(data, held + step) || !ReadBytes({data.get() + held, step})) return false;
     held += step;
   }

@@ -41,6 +41,12 @@ class CTarnFile {
   // Checks the magic.
   bool OpenToRead(QDLexFile& file);
 
+  // Records of `tag` larger than kRecordHeadSize are delivered with only that many bytes, their
+  // head, and the handler reads the rest from the stream itself (BastionFileRecord::ReadTail), so
+  // that a record need not be held whole: the PNG file of a large bitmap.
+  static constexpr uint32_t kRecordHeadSize = 64 * 1024;
+  void LeaveTailInStream(uint32_t tag) { tailedTag_ = tag; }
+
   // Reads one record and gives it to its handler, or skips it when there are no handlers.
   bool ReadNextRecord();
   bool ReadRecordHeader();
@@ -85,8 +91,10 @@ class CTarnFile {
  private:
   bool CountRecord();
   bool SkipRecordData();
+  bool SkipBytes(uint32_t count);
   bool IsRecordSizeCredible();
-  bool ReadRecordData(Block& data);
+  bool ReadRecordData(Block& data, uint32_t size);
+  bool HandleRecord(CTarnFileRecordHandler& handler);
   bool Prepare(CTarnFileRecordHandler& handler);
 
   QDLexFile* file_ = nullptr;
@@ -94,6 +102,7 @@ class CTarnFile {
   uint32_t currentTag_ = 0;
   uint32_t currentSize_ = 0;
   bool endOfFile_ = false;
+  std::optional<uint32_t> tailedTag_;
 
   OwningList handlers_;
   CTarnFileMapTagToHandler tagMap_;

@@ -104,6 +104,36 @@ TEST_F(Export, FindsThePngBehindTheNameOfItsBitmap) {
   }
 }
 
+// A PNG file larger than the part of a record that is held is read from the stream, up to the end
+// of its record, whatever follows it there.
+TEST_F(Export, ReadsALargeBitmapFromTheStream) {
+  const Bytes noise = Noise(4 * 200 * 160);
+  std::vector<Bytes> colours, opacities;
+  for (auto row = noise.begin(); row != noise.end(); row += 4 * 200) {
+    colours.emplace_back(row, row + 3 * 200);
+    opacities.emplace_back(row + 3 * 200, row + 4 * 200);
+  }
+  NativeRecord large = Bitmap(DibOf(24, colours), DibOf(8, opacities));
+  ASSERT_GT(large.payload.size(), 100'000u);
+  const NativeRecord trailing{TagBitmapPng, large.payload + Noise(70'000)};
+  for (const NativeRecord& bitmap : {large, trailing}) {
+    const Layers layers = Exported({kPage, bitmap, LayerRecord(u"a"), Object(2, 3, 4)});
+    ASSERT_THAT(layers, SizeIs(1));
+    EXPECT_EQ(layers[0].placement, (Rect{3, 4, 203, 164}));
+    EXPECT_EQ(RowsOf(layers[0].colourDib), colours);
+    EXPECT_EQ(RowsOf(layers[0].transparencyDib), opacities);
+  }
+
+  // Cut inside the image data, and right behind the PNG file, before its record ends.
+  for (const size_t cut : {size_t{80'000}, large.payload.size()}) {
+    const Bytes stream = NativeStream({kPage, trailing, LayerRecord(u"a"), Object(2)});
+    const size_t end = NativeMagic().size() + 2 * 8 + kPage.payload.size() + cut;
+    EXPECT_EQ(Run({stream.begin(), stream.begin() + static_cast<ptrdiff_t>(end)}),
+              FailureWithMessage(ErrFileRead))
+        << cut;
+  }
+}
+
 TEST_F(Export, PlacesBitmapsAtTheNearestPixel) {
   const struct {
     int32_t x, y, left, top;

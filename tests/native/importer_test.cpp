@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
+#include "native/wzfile.h"
 #include "tests/native/reading.h"
 
 namespace stratify {
@@ -33,6 +36,65 @@ TEST(Importer, DeliversAllButTheStructuralRecordsWithTheirNumbers) {
   EXPECT_THAT(stream.readSizes, testing::Each(512u));
   EXPECT_EQ(stream.position, stream.contents.size() - 3);
   EXPECT_EQ(stream.references, 1u);
+}
+
+// A callback that reads `count` bytes of the tail of each record that has one.
+struct TailReading : Reading {
+  size_t count = 0;
+  std::vector<Bytes> tails;
+  std::vector<uint32_t> left;
+
+  static int32_t Collect(void* context, BastionFileRecord& record) {
+    TailReading& reading = *static_cast<TailReading*>(context);
+    Reading::Collect(context, record);
+    if (record.TailLeft() == 0) return 0;
+    Bytes tail(std::min<size_t>(reading.count, record.TailLeft()));
+    Bytes tooMany(record.TailLeft() + 1);
+    EXPECT_FALSE(record.ReadTail(tooMany));
+    if (!record.ReadTail(tail)) tail = BytesOf("failed");
+    reading.tails.push_back(tail);
+    reading.left.push_back(record.TailLeft());
+    return 0;
+  }
+};
+
+TEST(Importer, LeavesTheTailsOfLargeRecordsOfOneTagInTheStream) {
+  const size_t head = CTarnFile::kRecordHeadSize;
+  const Bytes bytes = Noise(head + 5000);
+  const NativeRecord large{TagBitmapPng, bytes}, held{TagBitmapPng, Noise(head)},
+      other{TagThumbnail, bytes}, last{TagKern, Noise(8)};
+  const Bytes stream = NativeStream({large, held, other, large, last});
+  for (const size_t count : {size_t{0}, size_t{1000}, size_t{5000}}) {
+    MemoryStream input(stream);
+    CImporter importer;
+    ASSERT_TRUE(importer.OpenStream(&input));
+    ASSERT_TRUE(importer.LeaveTailInStream(TagBitmapPng));
+    TailReading reading;
+    reading.count = count;
+    EXPECT_TRUE(importer.SetRecordCallback(&reading, TailReading::Collect) &&
+                importer.ReadRecords());
+    const NativeRecord headOnly{TagBitmapPng, {bytes.begin(), bytes.begin() + head}};
+    EXPECT_EQ(reading.records, (NativeRecords{headOnly, held, other, headOnly, last})) << count;
+    EXPECT_THAT(reading.numbers, ElementsAre(1, 2, 3, 4, 5));
+    const Bytes tail(bytes.begin() + head, bytes.begin() + head + count);
+    EXPECT_THAT(reading.tails, ElementsAre(tail, tail));
+    EXPECT_THAT(reading.left, ElementsAre(5000 - count, 5000 - count));
+  }
+
+  // A stream that ends inside a tail fails after the record, read or not.
+  for (const size_t count : {size_t{0}, size_t{5000}}) {
+    MemoryStream input(NativeStream({large, last}));
+    input.contents.resize(input.contents.size() - 8 - 16 - 1);
+    CImporter importer;
+    importer.OpenStream(&input);
+    importer.LeaveTailInStream(TagBitmapPng);
+    TailReading reading;
+    reading.count = count;
+    EXPECT_FALSE(importer.SetRecordCallback(&reading, TailReading::Collect) &&
+                 importer.ReadRecords());
+    EXPECT_EQ(reading.records.size(), 1u);
+    EXPECT_THAT(reading.tails, ElementsAre(count == 0 ? Bytes{} : BytesOf("failed")));
+  }
 }
 
 TEST(Importer, OpensOnceAndOnlyOnTheMagic) {

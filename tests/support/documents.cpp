@@ -58,7 +58,11 @@ Bytes CmykPsd() {
 }
 
 Bytes BitmapStream() {
-  const PngBuilder clear{.type = PngType::Rgba, .rows = {Hex("10203040"), Hex("50607080")}};
+  // A chunk that the decoder passes over makes the record one whose PNG file is read from the
+  // stream in part.
+  const PngBuilder clear{.type = PngType::Rgba,
+                         .rows = {Hex("10203040"), Hex("50607080")},
+                         .chunks = PngChunk("prVt", Noise(70'000))};
   const PngBuilder indexed{
       .type = PngType::Palette, .rows = {{1}}, .chunks = PngChunk("PLTE", Hex("010203 040506"))};
   const NativeRecords plain = {ResolutionRecord(72), PageRecord(8000, 8000),

@@ -33,10 +33,21 @@ class AllocationFailure : public Road {
     ConversionDpi(), ZipLastError(), nativeErrorState();
     bool struck = true;
     for (size_t n = 1; struck; ++n) {
-      const Trouble trouble = [&](MemoryStream&, const Call& call) {
-        const FailingAllocator allocator(n, shortage);
-        const HRESULT result = call();
-        struck = allocator.HasStruck();
+      const Trouble trouble = [&](MemoryStream& stream, const Call& call) {
+        // Only the filter is short of memory, not the host's stream, which logs its calls.
+        stream.readSizes.reserve(1 << 12);
+        const HRESULT result = [&] {
+          const FailingAllocator allocator(n, shortage);
+          const HRESULT result = call();
+          struck = allocator.HasStruck();
+          return result;
+        }();
+        // The stream can be read, and an export that fails must not say otherwise.
+        if (!Imports() && FAILED(result)) {
+          const Outcome outcome = OutcomeOf(result);
+          EXPECT_NE(outcome, FailureWithMessage(ErrFileRead)) << "allocation " << n;
+          EXPECT_NE(outcome, Outcome{E_FAIL}) << "allocation " << n;
+        }
         return result;
       };
       // Unlike the check for leaks at exit, this also sees what is still reachable: an open file.
