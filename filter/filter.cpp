@@ -52,7 +52,10 @@ HRESULT CFilter::Import(BSTR pathAndOptions, IStream* output, uint32_t) {
     if (!pathAndOptions || !output) return E_POINTER;
     const std::unique_ptr<CExporter> exporter = CreateExporter();
     if (!exporter) throw CBException(ErrOutOfMemory);
-    if (!exporter->OpenStream(output)) return E_FAIL;
+    if (!exporter->OpenStream(output)) {
+      if (exporter->RanOutOfMemory()) throw CBException(ErrOutOfMemory);
+      return E_FAIL;
+    }
     return ImportPsd(*exporter, BstrView(pathAndOptions));
   });
 }

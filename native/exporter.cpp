@@ -2,6 +2,7 @@
 
 #include "native/disk_file.h"
 #include "native/mem_file.h"
+#include "native/memory.h"
 #include "native/ole_stream.h"
 #include "native/wzfile.h"
 
@@ -13,17 +14,28 @@ CExporter::~CExporter() {
   if (file_) file_->Close();
 }
 
-bool CExporter::OpenStream(IStream* stream) { return !file_ && Start(QDOleStream::Share(stream)); }
+bool CExporter::OpenStream(IStream* stream) {
+  return Open([&] { return QDOleStream::Share(stream); });
+}
 
 bool CExporter::OpenFile(std::string_view ansiPath) {
-  return !file_ && Start(QDDiskFile::Opened(ansiPath, kModeOut | kModeTruncate | kModeBinary));
+  return Open([&] { return QDDiskFile::Opened(ansiPath, kModeOut | kModeTruncate | kModeBinary); });
 }
 
 bool CExporter::OpenMemory() {
+  return Open([]() -> std::unique_ptr<QDLexFile> {
+    auto file = TryMake<QDMemFile>();
+    if (file) file->Open(nullptr, 0, /*growable=*/true);
+    return file;
+  });
+}
+
+bool CExporter::Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile) {
   if (file_) return false;
-  auto file = TryMake<QDMemFile>();
-  if (file) file->Open(nullptr, 0, /*growable=*/true);
-  return Start(std::move(file));
+  const uint64_t failedBefore = FailedAllocations();
+  const bool opened = Start(makeFile());
+  ranOutOfMemory_ = !opened && FailedAllocations() != failedBefore;
+  return opened;
 }
 
 bool CExporter::Start(std::unique_ptr<QDLexFile> file) {

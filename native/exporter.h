@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -70,13 +71,19 @@ class CExporter final : public CTrnExport {
   bool GetMemory(std::span<uint8_t>& block) override;
   int32_t GetRecordCount() const override;
 
+  // Whether the opening failed because memory ran out, rather than because the stream could not be
+  // written.
+  bool RanOutOfMemory() const { return ranOutOfMemory_; }
+
  private:
   // Starts the stream in `file`, which may be null or have failed to open.
   bool Start(std::unique_ptr<QDLexFile> file);
+  bool Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile);
 
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;
   bool recordLost_ = false;
+  bool ranOutOfMemory_ = false;
   int32_t tailRecord_ = 0;  // The record whose tail is open, if any.
   uint64_t tailOwed_ = 0;   // The bytes that it still lacks.
   bool tailOverrun_ = false;

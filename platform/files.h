@@ -38,7 +38,8 @@ class FileReplacement {
 
   // Makes the temporary file, with the target's permissions, and opens it for writing; it must be
   // closed before Commit or destruction. The target need not exist, and a symbolic link stands for
-  // the file it leads to. Null for a target that is read-only, locked or no ordinary file.
+  // the file it leads to. Null for a target that is read-only, locked or no ordinary file; throws
+  // std::bad_alloc when memory runs out.
   StdioFile Begin(const std::u16string& target);
 
   // Flushes the temporary file to the disk, then moves it over the target in a way that is on the

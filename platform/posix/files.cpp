@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/unicode.h"
@@ -101,7 +102,11 @@ StdioFile FileReplacement::Begin(const std::u16string& target) {
     if (exists) CopyPermissions(old, descriptor);
     flushable_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     StdioFile file(flushable_ != kNoFile ? fdopen(descriptor, "wb") : nullptr);
-    if (!file) close(descriptor);
+    if (!file) {
+      const int error = errno;
+      close(descriptor);
+      if (error == ENOMEM) throw std::bad_alloc();
+    }
     return file;
   }
   return nullptr;

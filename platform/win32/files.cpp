@@ -4,7 +4,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <iterator>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -82,7 +84,11 @@ StdioFile OpenForWriting(FileHandle handle) {
   if (descriptor < 0) return nullptr;
   (void)handle.release();
   StdioFile file(_fdopen(descriptor, "wb"));
-  if (!file) _close(descriptor);
+  if (!file) {
+    const int error = errno;
+    _close(descriptor);
+    if (error == ENOMEM) throw std::bad_alloc();
+  }
   return file;
 }
 

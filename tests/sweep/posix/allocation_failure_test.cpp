@@ -35,17 +35,20 @@ class AllocationFailure : public Road {
     for (size_t n = 1; struck; ++n) {
       const Trouble trouble = [&](MemoryStream& stream, const Call& call) {
         // Only the filter is short of memory, not the host's stream, which logs its calls.
+        stream.contents.reserve(1 << 20);
         stream.readSizes.reserve(1 << 12);
+        stream.writeSizes.reserve(1 << 12);
         const HRESULT result = [&] {
           const FailingAllocator allocator(n, shortage);
           const HRESULT result = call();
           struck = allocator.HasStruck();
           return result;
         }();
-        // The stream can be read, and an export that fails must not say otherwise.
-        if (!Imports() && FAILED(result)) {
+        // The stream can be read and the file made, and a call that fails must not say otherwise.
+        if (FAILED(result)) {
           const Outcome outcome = OutcomeOf(result);
           EXPECT_NE(outcome, FailureWithMessage(ErrFileRead)) << "allocation " << n;
+          EXPECT_NE(outcome, FailureWithMessage(ErrFileCreate)) << "allocation " << n;
           EXPECT_NE(outcome, Outcome{E_FAIL}) << "allocation " << n;
         }
         return result;
