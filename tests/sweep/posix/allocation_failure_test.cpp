@@ -35,7 +35,7 @@ class AllocationFailure : public Road {
     for (size_t n = 1; struck; ++n) {
       const Trouble trouble = [&](MemoryStream& stream, const Call& call) {
         // Only the filter is short of memory, not the host's stream, which logs its calls.
-        stream.contents.reserve(1 << 20);
+        if (Imports()) stream.contents.reserve(1 << 20);
         stream.readSizes.reserve(1 << 12);
         stream.writeSizes.reserve(1 << 12);
         const HRESULT result = [&] {
