@@ -120,12 +120,7 @@ bool CTarnFile::ReadRecordHeader() {
   return ReadUInt32(currentTag_) && ReadUInt32(currentSize_) && CountRecord();
 }
 
-bool CTarnFile::SkipRecordData() {
-  for (uint32_t left = currentSize_; left > 0; --left) {
-    if (!SkipByte()) return false;
-  }
-  return true;
-}
+bool CTarnFile::SkipRecordData() { return SkipBytes(currentSize_); }
 
 bool CTarnFile::IsRecordSizeCredible() {
   if (currentSize_ > kMaxRecordSize) return false;
