@@ -14,6 +14,11 @@ CExporter::~CExporter() {
   if (file_) file_->Close();
 }
 
+template <typename MakeFile>
+bool CExporter::Open(const MakeFile& makeFile) {
+  return !file_ && NotingWantOfMemory(ranOutOfMemory_, [&] { return Start(makeFile()); });
+}
+
 bool CExporter::OpenStream(IStream* stream) {
   return Open([&] { return QDOleStream::Share(stream); });
 }
@@ -28,14 +33,6 @@ bool CExporter::OpenMemory() {
     if (file) file->Open(nullptr, 0, /*growable=*/true);
     return file;
   });
-}
-
-bool CExporter::Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile) {
-  if (file_) return false;
-  const uint64_t failedBefore = FailedAllocations();
-  const bool opened = Start(makeFile());
-  ranOutOfMemory_ = !opened && FailedAllocations() != failedBefore;
-  return opened;
 }
 
 bool CExporter::Start(std::unique_ptr<QDLexFile> file) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -78,7 +77,9 @@ class CExporter final : public CTrnExport {
  private:
   // Starts the stream in `file`, which may be null or have failed to open.
   bool Start(std::unique_ptr<QDLexFile> file);
-  bool Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile);
+  // Opens on the file that `makeFile` answers, which is open or null.
+  template <typename MakeFile>
+  bool Open(const MakeFile& makeFile);
 
   std::unique_ptr<QDLexFile> file_;
   std::unique_ptr<CTarnFile> recordFile_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "native/disk_file.h"
+#include "native/memory.h"
 #include "native/ole_stream.h"
 #include "native/wzfile.h"
 
@@ -13,6 +14,11 @@ CImporter::CImporter() = default;
 
 CImporter::~CImporter() {
   if (file_) file_->Close();
+}
+
+template <typename MakeFile>
+bool CImporter::Open(const MakeFile& makeFile) {
+  return !file_ && NotingWantOfMemory(ranOutOfMemory_, [&] { return Start(makeFile()); });
 }
 
 bool CImporter::OpenStream(IStream* stream) {
@@ -32,14 +38,6 @@ bool CImporter::OpenMemory(std::span<const uint8_t> bytes) {
     if (!TryAllocating(makeCopy)) return nullptr;
     return TryMake<QDStreamFile>(std::move(copy), kModeIn | kModeBinary);
   });
-}
-
-bool CImporter::Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile) {
-  if (file_) return false;
-  const uint64_t failedBefore = FailedAllocations();
-  const bool opened = Start(makeFile());
-  ranOutOfMemory_ = !opened && FailedAllocations() != failedBefore;
-  return opened;
 }
 
 bool CImporter::Start(std::unique_ptr<QDLexFile> file) {
@@ -68,11 +66,7 @@ bool CImporter::ReadRecords() {
   if (!recordFile_) return false;
   ranOutOfMemory_ = false;
   while (!recordFile_->IsEndOfFile()) {
-    const uint64_t failedBefore = FailedAllocations();
-    if (!recordFile_->ReadNextRecord()) {
-      ranOutOfMemory_ = FailedAllocations() != failedBefore;
-      break;
-    }
+    if (!NotingWantOfMemory(ranOutOfMemory_, [&] { return recordFile_->ReadNextRecord(); })) break;
   }
   if (dynamic_cast<QDDiskFile*>(file_.get()) && file_->IsOpen()) {
     UpdateLastPosition();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -64,7 +63,9 @@ class CImporter final : public CTrnImport {
  private:
   // Starts on the stream in `file`, which is open or null.
   bool Start(std::unique_ptr<QDLexFile> file);
-  bool Open(const std::function<std::unique_ptr<QDLexFile>()>& makeFile);
+  // Opens on the file that `makeFile` answers, which is open or null.
+  template <typename MakeFile>
+  bool Open(const MakeFile& makeFile);
   void UpdateLastPosition();
 
   std::unique_ptr<QDLexFile> file_;

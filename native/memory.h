@@ -21,6 +21,16 @@ uint64_t FailedAllocations() noexcept;
 // Counts a failed allocation and records NativeNoMemory.
 void NoteFailedAllocation() noexcept;
 
+// Runs `step`, which answers whether it succeeded, and sets `ranOutOfMemory` to whether it failed
+// while an allocation of this thread failed.
+template <typename Step>
+bool NotingWantOfMemory(bool& ranOutOfMemory, Step&& step) {
+  const uint64_t failedBefore = FailedAllocations();
+  const bool succeeded = step();
+  ranOutOfMemory = !succeeded && FailedAllocations() != failedBefore;
+  return succeeded;
+}
+
 // A size of 0 answers null and is no error. The process's new-handler is never called.
 void* AllocateBlock(size_t size) noexcept;
 
