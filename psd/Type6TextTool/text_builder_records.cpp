@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "native/conversion_dpi.h"
 #include "psd/Type6TextTool/extended_colour.h"
@@ -79,31 +80,23 @@ bool Type6TextBuilder::Reads(NativeTag tag) {
 }
 
 std::optional<Type6TextBuilder::RunField> Type6TextBuilder::RunFieldSetBy(NativeTag tag) {
-  switch (tag) {
-    case TagTypeface:
-    case TagBold:
-    case TagItalic:
-      return RunField::Font;
-    case TagFontSize:
-      return RunField::FontSize;
-    case TagColourRef:
-      return RunField::Colour;
-    case TagUnderline:
-      return RunField::Underline;
-    case TagStrikethrough:
-      return RunField::Strikethrough;
-    case TagSuperscript:
-    case TagSubscript:
-      return RunField::Baseline;
-    case TagBaselineShift:
-      return RunField::BaselineShift;
-    case TagAspectRatio:
-      return RunField::HorizontalScale;
-    case TagTracking:
-      return RunField::Tracking;
-    default:
-      return std::nullopt;
-  }
+  static constexpr std::pair<NativeTag, RunField> kFields[] = {
+      {TagTypeface, RunField::Font},
+      {TagBold, RunField::Font},
+      {TagItalic, RunField::Font},
+      {TagFontSize, RunField::FontSize},
+      {TagColourRef, RunField::Colour},
+      {TagUnderline, RunField::Underline},
+      {TagStrikethrough, RunField::Strikethrough},
+      {TagSuperscript, RunField::Baseline},
+      {TagSubscript, RunField::Baseline},
+      {TagBaselineShift, RunField::BaselineShift},
+      {TagAspectRatio, RunField::HorizontalScale},
+      {TagTracking, RunField::Tracking},
+  };
+  const auto found = std::ranges::find(kFields, tag, &std::pair<NativeTag, RunField>::first);
+  if (found == std::end(kFields)) return std::nullopt;
+  return found->second;
 }
 
 void Type6TextBuilder::OnDefinition(BastionFileRecord& record) {
